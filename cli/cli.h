@@ -1,0 +1,25 @@
+// The command line: `quernel run [--report FILE] TASKFILE...` for unattended runs.
+#ifndef QUERNEL_CLI_CLI_H_
+#define QUERNEL_CLI_CLI_H_
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace quernel::cli {
+
+// Exit statuses.
+inline constexpr int kSucces = 0;        // every active task succeeded
+inline constexpr int kTacheEchouee = 1;  // at least one task failed
+inline constexpr int kErreur = 2;        // run broken off, unreadable task file, usage error
+
+// Runs the command line `args` (without the program name). Output lines go to `out`, error lines
+// to `err`; `terminal` lets the counter line update in place. Answers the exit status.
+int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool terminal);
+
+// The French help text of `quernel --help`.
+std::string TexteAide();
+
+}  // namespace quernel::cli
+
+#endif  // QUERNEL_CLI_CLI_H_

@@ -1,0 +1,26 @@
+// Folder primitives of the folder tasks.
+#ifndef QUERNEL_PLATFORM_DIRS_H_
+#define QUERNEL_PLATFORM_DIRS_H_
+
+#include <string>
+
+namespace quernel::platform {
+
+// Creates the one folder `path` (its parent must exist). False when it exists already (folder or
+// file), the parent is missing, the path is empty or the system refuses.
+bool CreateDirUTF8(const std::string& path);
+
+// True when `path` names an existing folder (a link to a folder counts); false otherwise.
+bool DirectoryExistsUTF8(const std::string& path);
+
+// Creates `path` with every missing parent. True when the folder exists afterwards.
+bool ForceDirectories(const std::string& path);
+
+// Deletes the content of `directoryName` and, unless `onlyChilds`, the folder itself. Stops at the
+// first entry that cannot be removed (a read-only file included) and answers false. Never follows
+// a link to a folder; refuses an empty path and a file-system root.
+bool DeleteDirectory(const std::string& directoryName, bool onlyChilds);
+
+}  // namespace quernel::platform
+
+#endif  // QUERNEL_PLATFORM_DIRS_H_

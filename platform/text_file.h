@@ -1,0 +1,38 @@
+// Whole-file writes and block reads for the text channels.
+#ifndef QUERNEL_PLATFORM_TEXT_FILE_H_
+#define QUERNEL_PLATFORM_TEXT_FILE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quernel::platform {
+
+// Replaces `path` by `content`, all or nothing: the bytes go to a temporary file beside the target,
+// which is renamed over it only when every byte was written. On failure the previous file is left
+// as it was and the temporary file is removed. True on success.
+bool WriteFileAtomically(const std::string& path, std::string_view content);
+
+// A file opened for reading; closed by Close() or the destructor.
+class ReadFile {
+ public:
+  ReadFile() = default;
+  ~ReadFile();
+  ReadFile(const ReadFile&) = delete;
+  ReadFile& operator=(const ReadFile&) = delete;
+
+  // Opens an existing file for reading. False when it cannot be opened (or is a folder).
+  bool Open(const std::string& path);
+  // Reads up to `size` bytes; the count read, 0 at the end, -1 on failure.
+  long Read(char* buffer, std::size_t size);
+  void Close();
+  bool IsOpen() const { return handle_ >= 0; }
+
+ private:
+  std::intptr_t handle_ = -1;
+};
+
+}  // namespace quernel::platform
+
+#endif  // QUERNEL_PLATFORM_TEXT_FILE_H_

@@ -1,0 +1,42 @@
+// The runner: carries out a task list line by line and writes the report.
+#ifndef QUERNEL_TASKS_EXECUTION_H_
+#define QUERNEL_TASKS_EXECUTION_H_
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tasks/sortie.h"
+
+namespace quernel {
+
+inline constexpr const char* Rapport = "Dernière exécution.txt";
+
+struct EnvironnementExecution {
+  ListeSortie* sortie = nullptr;
+  Horloge* horloge = nullptr;
+  // Folder of the report file.
+  std::string dossierAppData;
+  // When not empty, the report goes to this file instead of DossierAppData + Rapport.
+  std::string fichierRapport;
+  // Called after each line, once its output is shown, with the index of the line (from 0).
+  std::function<void(int)> apresTache;
+};
+
+struct ResultatExecution {
+  bool toutesReussies = true;  // no active task failed
+  bool interrompue = false;    // an error broke the run off
+  std::string erreur;          // its message
+  std::string cheminRapport;   // the report file named in the closing line
+};
+
+// "yymmddhhnnss" of an instant, in local time.
+std::string FormatDossierDateHeure(std::int64_t secondes);
+
+// Runs `taches` (the lines of the task list) in order.
+ResultatExecution ExecuteLesTaches(const std::vector<std::string>& taches,
+                                   EnvironnementExecution& env);
+
+}  // namespace quernel
+
+#endif  // QUERNEL_TASKS_EXECUTION_H_

@@ -1,0 +1,38 @@
+// The seams of a run: the output list and the clock. The window, the command line and the tests
+// each provide their own.
+#ifndef QUERNEL_TASKS_SORTIE_H_
+#define QUERNEL_TASKS_SORTIE_H_
+
+#include <cstdint>
+#include <string>
+
+namespace quernel {
+
+// The output pane seen as an ordered list of text lines.
+class ListeSortie {
+ public:
+  virtual ~ListeSortie() = default;
+  virtual void Efface() = 0;                                      // clear
+  virtual void Ajoute(const std::string& ligne) = 0;              // add at the end
+  virtual int Nombre() const = 0;                                 // count
+  virtual void Remplace(int index, const std::string& ligne) = 0;  // rewrite line `index` (from 0)
+  virtual void MontreMaintenant() = 0;                            // bring the display up to date
+};
+
+// The current time.
+class Horloge {
+ public:
+  virtual ~Horloge() = default;
+  // Seconds since 1970-01-01 00:00:00 UTC.
+  virtual std::int64_t Maintenant() = 0;
+};
+
+// The system clock.
+class HorlogeSysteme : public Horloge {
+ public:
+  std::int64_t Maintenant() override;
+};
+
+}  // namespace quernel
+
+#endif  // QUERNEL_TASKS_SORTIE_H_

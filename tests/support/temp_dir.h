@@ -1,0 +1,72 @@
+// Test fixtures over a real temporary folder tree.
+#ifndef QUERNEL_TESTS_SUPPORT_TEMP_DIR_H_
+#define QUERNEL_TESTS_SUPPORT_TEMP_DIR_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tasks/sortie.h"
+
+namespace quernel::test {
+
+// A fresh folder under the system's temporary folder, removed with its content on destruction.
+class ScopedTempDir {
+ public:
+  ScopedTempDir();
+  ~ScopedTempDir();
+  ScopedTempDir(const ScopedTempDir&) = delete;
+  ScopedTempDir& operator=(const ScopedTempDir&) = delete;
+
+  // The folder, without trailing delimiter.
+  const std::string& path() const { return path_; }
+  // path() + "/" + relative.
+  std::string Path(std::string_view relative) const;
+
+  // Writes `content` to `relative`, creating the missing folders on the way. Returns its path.
+  std::string WriteFile(std::string_view relative, std::string_view content = "");
+  // Creates the folder `relative` with its missing parents. Returns its path.
+  std::string MakeDir(std::string_view relative);
+
+ private:
+  std::string path_;
+};
+
+// Whole content of a file; empty when it cannot be read (see Exists).
+std::string ReadFileBytes(const std::string& path);
+bool Exists(const std::string& path);
+// Sets the modification time of `path` (seconds since the epoch plus nanoseconds); no link follow.
+void SetMTime(const std::string& path, std::int64_t seconds, long nanoseconds = 0);
+// Modification time of `path` in seconds since the epoch, and its nanoseconds.
+std::int64_t MTime(const std::string& path, long* nanoseconds = nullptr);
+// Clears (readOnly) or sets the owner-write bit of `path`.
+void SetReadOnly(const std::string& path, bool readOnly);
+// Paths of every entry below `root`, relative to it, folders with a trailing '/', sorted.
+std::vector<std::string> ListTree(const std::string& root);
+
+// An output list that keeps its lines, for the runner and the task steps.
+class SortieMemoire : public ListeSortie {
+ public:
+  void Efface() override { lignes.clear(); }
+  void Ajoute(const std::string& ligne) override { lignes.push_back(ligne); }
+  int Nombre() const override { return static_cast<int>(lignes.size()); }
+  void Remplace(int index, const std::string& ligne) override { lignes.at(index) = ligne; }
+  void MontreMaintenant() override { montres.push_back(static_cast<int>(lignes.size())); }
+
+  std::vector<std::string> lignes;
+  // The number of lines at each show-now.
+  std::vector<int> montres;
+};
+
+// A clock that stands still until it is moved.
+class HorlogeFixe : public Horloge {
+ public:
+  explicit HorlogeFixe(std::int64_t secondes) : secondes(secondes) {}
+  std::int64_t Maintenant() override { return secondes; }
+  std::int64_t secondes;
+};
+
+}  // namespace quernel::test
+
+#endif  // QUERNEL_TESTS_SUPPORT_TEMP_DIR_H_
