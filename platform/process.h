@@ -18,6 +18,9 @@ std::uint16_t DosError();
 // Exit code of the last program Exec ran: its low 16 bits, 65535 above that.
 std::uint16_t DosExitCode();
 
+// The DosExitCode of a stored exit code: 65535 above 65535, else its low 16 bits (-1 gives 65535).
+std::uint16_t DosExitCodeOf(std::int32_t exitCode);
+
 // The command line Exec composes: program in double quotes unless it holds one, two blanks, the
 // parameters unchanged.
 std::string ComposeCommandLine(const std::string& program, const std::string& parameters);

@@ -1,0 +1,58 @@
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/paths.h"
+
+namespace quernel::platform {
+
+std::string AppendPathDelim(const std::string& path) {
+  if (path.empty() || path.back() == kPathDelim) return path;
+  return path + kPathDelim;
+}
+
+std::string ExtractFileNameOnly(const std::string& path) {
+  // Only '/' ends the folder part here: POSIX has no drive colon, and ':' is a legal name byte.
+  const std::size_t slash = path.rfind(kPathDelim);
+  const std::size_t debut = slash == std::string::npos ? 0 : slash + 1;
+  std::size_t fin = path.rfind('.');
+  if (fin == std::string::npos || fin < debut) fin = path.size();
+  return path.substr(debut, fin - debut);
+}
+
+std::string ExecutableDir() {
+  // The running process itself, not argv[0]: the program may be started through PATH or a link.
+  std::string buf(256, '\0');
+  for (;;) {
+    const ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size());
+    if (n < 0) return "";
+    if (static_cast<std::size_t>(n) < buf.size()) {
+      buf.resize(static_cast<std::size_t>(n));
+      break;
+    }
+    buf.resize(buf.size() * 2);
+  }
+  const std::size_t slash = buf.rfind(kPathDelim);
+  if (slash == std::string::npos) return "";
+  return buf.substr(0, slash + 1);
+}
+
+std::string UserDataDir() {
+  // XDG rule: a relative XDG_DATA_HOME is invalid and ignored.
+  const std::string xdg = GetEnv("XDG_DATA_HOME");
+  if (!xdg.empty() && xdg.front() == '/') {
+    return xdg.size() > 1 && xdg.back() == kPathDelim ? xdg.substr(0, xdg.size() - 1) : xdg;
+  }
+  std::string home = GetEnv("HOME");
+  if (home.empty()) return "";
+  while (!home.empty() && home.back() == kPathDelim) home.pop_back();  // "/" becomes ""
+  return home + "/.local/share";
+}
+
+std::string GetEnv(const std::string& name) {
+  const char* valeur = std::getenv(name.c_str());
+  return valeur ? std::string(valeur) : std::string();
+}
+
+}  // namespace quernel::platform

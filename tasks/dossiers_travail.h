@@ -1,0 +1,23 @@
+// Where the program keeps its files: the report folder and the task folders beside the executable.
+#ifndef QUERNEL_TASKS_DOSSIERS_TRAVAIL_H_
+#define QUERNEL_TASKS_DOSSIERS_TRAVAIL_H_
+
+#include <string>
+
+namespace quernel {
+
+// The per-user folder of the report file, with a trailing delimiter: the user's data folder +
+// "quernel", created with its missing parents (failure ignored); the executable's folder when the
+// platform has no user data folder.
+std::string DossierAppDataParDefaut();
+
+// The folder "Tâches" beside the executable, without trailing delimiter.
+std::string DossierTaches();
+
+// Creates "Tâches" and "Tâches/favorites" beside the executable when missing, one level each;
+// failures are ignored.
+void CreeDossiersDeTravail();
+
+}  // namespace quernel
+
+#endif  // QUERNEL_TASKS_DOSSIERS_TRAVAIL_H_

@@ -1,0 +1,121 @@
+#include "platform/paths.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/dirs.h"
+#include "tests/support/temp_dir.h"
+
+namespace quernel::platform {
+namespace {
+
+struct Cas {
+  const char* entree;
+  const char* attendu;
+};
+
+TEST(AppendPathDelimTest, Table) {
+  const Cas cas[] = {
+      {"", ""},        {"/data", "/data/"},       {"/data/", "/data/"},      {"/", "/"},
+      {"rel", "rel/"}, {"C:\\Data", "C:\\Data/"}, {"dossier ", "dossier /"},
+  };
+  for (const Cas& c : cas) {
+    EXPECT_EQ(AppendPathDelim(c.entree), c.attendu) << "input: \"" << c.entree << "\"";
+  }
+}
+
+TEST(ExtractFileNameOnlyTest, Table) {
+  const Cas cas[] = {
+      {"/usr/bin/tool.old.exe", "tool.old"},
+      {"/usr/bin/CMD.exe", "CMD"},
+      {"/usr/bin/sh", "sh"},
+      {"sh", "sh"},
+      {"", ""},
+      {"/home/u/.profile", ""},
+      {"/a.b/name", "name"},        // a dot in the folder part is not the extension
+      {"/a.b/", ""},                // nothing after the last delimiter
+      {"\"/opt/x y/y.exe\"", "y"},  // the closing quote goes with the extension
+      {"C:\\Outils\\prog.exe", "C:\\Outils\\prog"},  // only '/' ends the folder part here
+      {"/srv/d:e.txt", "d:e"},                       // ':' is an ordinary name byte here
+      {"/t/Tâches.txt", "Tâches"},
+  };
+  for (const Cas& c : cas) {
+    EXPECT_EQ(ExtractFileNameOnly(c.entree), c.attendu) << "input: \"" << c.entree << "\"";
+  }
+}
+
+TEST(ExecutableDirTest, IsTheFolderOfTheRunningTest) {
+  const std::string dossier = ExecutableDir();
+  ASSERT_FALSE(dossier.empty());
+  EXPECT_EQ(dossier.front(), '/');
+  EXPECT_EQ(dossier.back(), '/');
+  EXPECT_TRUE(DirectoryExistsUTF8(dossier));
+  // This test executable sits in that folder under its own name.
+  EXPECT_TRUE(test::Exists(dossier + "paths_test")) << dossier;
+}
+
+// Sets (or unsets, with nullopt) an environment variable for the life of the object.
+class VariableTemporaire {
+ public:
+  VariableTemporaire(const char* nom, std::optional<std::string> valeur) : nom_(nom) {
+    if (const char* v = getenv(nom)) ancienne_ = v;
+    if (valeur) {
+      setenv(nom, valeur->c_str(), 1);
+    } else {
+      unsetenv(nom);
+    }
+  }
+  ~VariableTemporaire() {
+    if (ancienne_) {
+      setenv(nom_, ancienne_->c_str(), 1);
+    } else {
+      unsetenv(nom_);
+    }
+  }
+
+ private:
+  const char* nom_;
+  std::optional<std::string> ancienne_;
+};
+
+TEST(UserDataDirTest, Table) {
+  struct CasEnv {
+    std::optional<std::string> xdg;
+    std::optional<std::string> home;
+    const char* attendu;
+  };
+  const CasEnv cas[] = {
+      {"/x/data", "/home/u", "/x/data"},
+      {"/x/data/", "/home/u", "/x/data"},
+      {"relatif/data", "/home/u", "/home/u/.local/share"},  // a relative value is ignored
+      {"", "/home/u", "/home/u/.local/share"},
+      {std::nullopt, "/home/u", "/home/u/.local/share"},
+      {std::nullopt, "/home/u/", "/home/u/.local/share"},
+      {std::nullopt, "/", "/.local/share"},
+      {std::nullopt, std::nullopt, ""},
+      {std::nullopt, "", ""},
+      {"/x/data", std::nullopt, "/x/data"},
+  };
+  for (const CasEnv& c : cas) {
+    VariableTemporaire xdg("XDG_DATA_HOME", c.xdg);
+    VariableTemporaire home("HOME", c.home);
+    EXPECT_EQ(UserDataDir(), c.attendu)
+        << "XDG_DATA_HOME=" << c.xdg.value_or("(unset)") << " HOME=" << c.home.value_or("(unset)");
+  }
+}
+
+TEST(GetEnvTest, SetAndUnset) {
+  {
+    VariableTemporaire v("QUERNEL_ESSAI_ENV", "valeur é");
+    EXPECT_EQ(GetEnv("QUERNEL_ESSAI_ENV"), "valeur é");
+  }
+  VariableTemporaire v("QUERNEL_ESSAI_ENV", std::nullopt);
+  EXPECT_EQ(GetEnv("QUERNEL_ESSAI_ENV"), "");
+}
+
+}  // namespace
+}  // namespace quernel::platform
