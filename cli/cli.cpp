@@ -1,12 +1,201 @@
 #include "cli/cli.h"
 
+#include <cstddef>
+
+#include "platform/dirs.h"
+#include "platform/paths.h"
+#include "tasks/execution.h"
+#include "tasks/sortie.h"
+#include "textio/esd.h"
+
 namespace quernel::cli {
 
-std::string TexteAide() { return "quernel run FICHIER...\n"; }
+namespace {
 
-int Main(const std::vector<std::string>&, std::ostream&, std::ostream& err, bool) {
-  err << "quernel : la ligne de commande n'est pas encore construite.\n";
+// The output list of a run printed to a stream: the lines of a task are printed once that task is
+// done. On a terminal, each show-now puts the newest line (the running count of a copy or a
+// deletion) on the current terminal line, overwritten in place until the task is done.
+class SortieFlux : public ListeSortie {
+ public:
+  SortieFlux(std::ostream& out, bool terminal) : out_(out), terminal_(terminal) {}
+
+  void Efface() override {
+    lignes_.clear();
+    imprimees_ = 0;
+  }
+  void Ajoute(const std::string& ligne) override { lignes_.push_back(ligne); }
+  int Nombre() const override { return static_cast<int>(lignes_.size()); }
+  void Remplace(int index, const std::string& ligne) override {
+    if (index >= 0 && static_cast<std::size_t>(index) < lignes_.size()) lignes_[index] = ligne;
+  }
+  void MontreMaintenant() override {
+    if (!terminal_ || imprimees_ >= lignes_.size()) return;
+    const std::string& derniere = lignes_.back();
+    // A line wider than the terminal would wrap and could not be overwritten.
+    if (derniere.size() > kLargeurProvisoire) return;
+    EffaceProvisoire();
+    out_ << derniere;
+    out_.flush();
+    provisoire_ = true;
+  }
+
+  // Prints every line not printed yet.
+  void Imprime() {
+    EffaceProvisoire();
+    for (; imprimees_ < lignes_.size(); ++imprimees_) out_ << lignes_[imprimees_] << '\n';
+    out_.flush();
+  }
+
+ private:
+  static constexpr std::size_t kLargeurProvisoire = 70;
+
+  void EffaceProvisoire() {
+    if (provisoire_) out_ << "\r\x1b[K";
+    provisoire_ = false;
+  }
+
+  std::ostream& out_;
+  const bool terminal_;
+  std::vector<std::string> lignes_;
+  std::size_t imprimees_ = 0;
+  bool provisoire_ = false;
+};
+
+// Appends the lines of the task file `nom` to `taches`, as loading a favourite does.
+bool ChargeFichier(const std::string& nom, std::vector<std::string>& taches, std::ostream& err) {
+  if (!OuvreLect(nom)) {
+    err << "Erreur: le fichier \"" << nom << "\" n'a pas été trouvé.\n";
+    return false;
+  }
+  std::string ligne;
+  while (LisStr(ligne)) taches.push_back(ligne);
+  if (!FermeLect()) {
+    err << "Erreur à la lecture du fichier \"" << nom << "\".\n";
+    return false;
+  }
+  return true;
+}
+
+// The per-user folder of the report file, created when missing (a failure shows when the report
+// cannot be written).
+std::string DossierAppData() {
+  const std::string donnees = platform::UserDataDir();
+  if (donnees.empty()) return platform::ExecutableDir();
+  const std::string dossier =
+      platform::AppendPathDelim(platform::AppendPathDelim(donnees) + "quernel");
+  platform::ForceDirectories(dossier);
+  return dossier;
+}
+
+int ErreurUsage(std::ostream& err, const std::string& message) {
+  err << "Erreur: " << message << " (voir quernel --help).\n";
   return kErreur;
+}
+
+bool EstOptionAide(const std::string& a) { return a == "--help" || a == "-h"; }
+
+}  // namespace
+
+std::string TexteAide() {
+  return "Quernel exécute des listes de tâches de rangement de fichiers.\n"
+         "\n"
+         "Usage :\n"
+         "  quernel run [--report FICHIER] FICHIER_DE_TÂCHES...\n"
+         "  quernel --help   (ou quernel aide)\n"
+         "\n"
+         "quernel run charge les fichiers de tâches dans l'ordre donné, met leurs lignes bout à\n"
+         "bout en une seule \"Liste des tâches\" et l'exécute de la première ligne à la dernière.\n"
+         "Chaque ligne est une tâche : CreateDirUTF8|, DeleteDirectory|, CopieDossier|,\n"
+         "SupprimeFichiers|, OteAttributs| ou Exec| suivi de ses champs séparés par \"|\".\n"
+         "Une ligne qui ne commence pas par l'un de ces mots-clés (par convention, un signe\n"
+         "moins) est inactive : elle est numérotée mais pas exécutée.\n"
+         "Les messages de chaque tâche s'affichent sur la sortie standard dès qu'elle est\n"
+         "terminée ; les erreurs d'utilisation et de lecture s'affichent sur la sortie d'erreur.\n"
+         "Si un fichier de tâches ne peut pas être lu, aucune tâche n'est exécutée.\n"
+         "\n"
+         "Options :\n"
+         "  --report FICHIER   écrit le rapport de l'exécution dans FICHIER.\n"
+         "  -h, --help         affiche cette aide.\n"
+         "  --                 les arguments suivants sont tous des fichiers de tâches.\n"
+         "\n"
+         "Fichier de rapport :\n"
+         "  Le rapport donne, ligne par ligne, chaque tâche et chaque action accomplie, avec\n"
+         "  \"ERREUR \" devant une action qui a échoué. Sans --report, il est écrit dans\n"
+         "  \"Dernière exécution.txt\" du dossier de données de l'utilisateur\n"
+         "  ($XDG_DATA_HOME/quernel/, ou ~/.local/share/quernel/ si la variable n'est pas\n"
+         "  définie). Il est remplacé à chaque exécution et ne garde que la dernière.\n"
+         "\n"
+         "Codes de sortie :\n"
+         "  0   toutes les tâches actives ont réussi ;\n"
+         "  1   au moins une tâche a échoué ;\n"
+         "  2   exécution interrompue par une erreur, fichier de tâches illisible ou erreur\n"
+         "      d'utilisation.\n"
+         "\n"
+         "Sans argument, quernel ouvre sa fenêtre.\n";
+}
+
+int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+         bool terminal) {
+  if (args.empty()) return ErreurUsage(err, "aucune commande");
+  if (EstOptionAide(args[0]) || args[0] == "aide") {
+    out << TexteAide();
+    return kSucces;
+  }
+  if (args[0] != "run") return ErreurUsage(err, "commande inconnue \"" + args[0] + "\"");
+
+  std::string fichierRapport;
+  std::vector<std::string> fichiers;
+  bool finOptions = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (finOptions) {
+      fichiers.push_back(a);
+    } else if (a == "--") {
+      finOptions = true;
+    } else if (a == "--report" || a.starts_with("--report=")) {
+      if (a == "--report") {
+        if (i + 1 >= args.size()) return ErreurUsage(err, "l'option --report attend un fichier");
+        fichierRapport = args[++i];
+      } else {
+        fichierRapport = a.substr(9);
+      }
+      if (fichierRapport.empty()) return ErreurUsage(err, "l'option --report attend un fichier");
+    } else if (EstOptionAide(a)) {
+      out << TexteAide();
+      return kSucces;
+    } else if (a.size() > 1 && a[0] == '-') {
+      return ErreurUsage(err, "option inconnue \"" + a + "\"");
+    } else {
+      fichiers.push_back(a);
+    }
+  }
+  if (fichiers.empty()) return ErreurUsage(err, "aucun fichier de tâches");
+
+  std::vector<std::string> taches;
+  for (const std::string& f : fichiers) {
+    if (!ChargeFichier(f, taches, err)) return kErreur;
+  }
+
+  SortieFlux sortie(out, terminal);
+  HorlogeSysteme horloge;
+  EnvironnementExecution env;
+  env.sortie = &sortie;
+  env.horloge = &horloge;
+  env.fichierRapport = fichierRapport;
+  if (fichierRapport.empty()) env.dossierAppData = DossierAppData();
+  env.apresTache = [&sortie](int) { sortie.Imprime(); };
+
+  const ResultatExecution r = ExecuteLesTaches(taches, env);
+  sortie.Imprime();
+
+  if (!r.rapportEcrit) {
+    err << "Erreur: le rapport \"" << r.cheminRapport << "\" n'a pas pu être écrit.\n";
+  }
+  if (r.interrompue) {
+    err << "Erreur: exécution interrompue: " << r.erreur << "\n";
+    return kErreur;
+  }
+  return r.toutesReussies ? kSucces : kTacheEchouee;
 }
 
 }  // namespace quernel::cli

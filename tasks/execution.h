@@ -28,6 +28,7 @@ struct ResultatExecution {
   bool interrompue = false;    // an error broke the run off
   std::string erreur;          // its message
   std::string cheminRapport;   // the report file named in the closing line
+  bool rapportEcrit = false;   // the report file was written
 };
 
 // "yymmddhhnnss" of an instant, in local time.

@@ -1,0 +1,95 @@
+#include "tasks/execution.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "fileops/etapes.h"
+#include "platform/clock.h"
+#include "platform/paths.h"
+#include "tasks/ligne.h"
+#include "textio/esd.h"
+
+namespace quernel {
+
+std::int64_t HorlogeSysteme::Maintenant() { return platform::NowSeconds(); }
+
+std::string FormatDossierDateHeure(std::int64_t secondes) {
+  const platform::LocalDateTime t = platform::ToLocal(secondes);
+  char texte[32];
+  std::snprintf(texte, sizeof texte, "%02d%02d%02d%02d%02d%02d", ((t.year % 100) + 100) % 100,
+                t.month, t.day, t.hour, t.minute, t.second);
+  return texte;
+}
+
+namespace {
+
+// Calls the step of the line's kind. True when the task succeeded or the line is inactive.
+bool ExecuteLigne(ContexteTache& ctx, int n, const std::string& ligne,
+                  const std::string& dossierDateHeure) {
+  switch (GenreDeLigne(ligne)) {
+    case GenreTache::CreateDirUTF8:
+      return EtapeCreateDirUTF8(ctx, n, ligne);
+    case GenreTache::DeleteDirectory:
+      return EtapeDeleteDirectory(ctx, n, ligne);
+    case GenreTache::CopieDossier:
+      return EtapeCopieDossier(ctx, n, ligne, dossierDateHeure);
+    case GenreTache::SupprimeFichiers:
+      return EtapeSupprimeFichiers(ctx, n, ligne);
+    case GenreTache::OteAttributs:
+      return EtapeOteAttributs(ctx, n, ligne);
+    case GenreTache::Exec:
+      return EtapeExec(ctx, n, ligne);
+    case GenreTache::Inactive:
+      break;
+  }
+  return true;
+}
+
+}  // namespace
+
+ResultatExecution ExecuteLesTaches(const std::vector<std::string>& taches,
+                                   EnvironnementExecution& env) {
+  ResultatExecution resultat;
+  ListeSortie& sortie = *env.sortie;
+  ContexteTache ctx{sortie, *env.horloge};
+
+  sortie.Efface();
+  const std::string dossierDateHeure = FormatDossierDateHeure(env.horloge->Maintenant());
+  resultat.cheminRapport = env.fichierRapport.empty()
+                               ? platform::AppendPathDelim(env.dossierAppData) + Rapport
+                               : env.fichierRapport;
+
+  const int n = static_cast<int>(taches.size());
+  for (int i = 0; i < n; ++i) {
+    Ecris2("Tâche " + std::to_string(i + 1));
+    bool reussie = true;
+    try {
+      reussie = ExecuteLigne(ctx, i + 1, taches[i], dossierDateHeure);
+    } catch (const std::exception& e) {
+      // The run ends at this line. Its report is written now, so that its lines neither get lost
+      // nor leak into the next run's report.
+      resultat.interrompue = true;
+      resultat.toutesReussies = false;
+      resultat.erreur = e.what();
+      Ecris2("ERREUR " + resultat.erreur);
+      resultat.rapportEcrit = FermeEcrit2(resultat.cheminRapport);
+      VideCanal2();
+      sortie.Ajoute(resultat.erreur);
+      sortie.MontreMaintenant();
+      return resultat;
+    }
+    if (!reussie) resultat.toutesReussies = false;
+    sortie.MontreMaintenant();
+    if (env.apresTache) env.apresTache(i);
+  }
+
+  // A report that cannot be written shows nowhere in the output; the closing lines come all the
+  // same, and the caller learns it from the result.
+  resultat.rapportEcrit = FermeEcrit2(resultat.cheminRapport);
+  sortie.Ajoute("");
+  sortie.Ajoute("Le fichier \"" + resultat.cheminRapport +
+                "\" contient la liste des tâches accomplies.");
+  return resultat;
+}
+
+}  // namespace quernel

@@ -1,0 +1,328 @@
+#include "cli/cli.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace quernel::cli {
+namespace {
+
+using test::Exists;
+using test::ReadFileBytes;
+using test::ScopedTempDir;
+
+using Args = std::vector<std::string>;
+
+std::string Joint(const Args& args) {
+  std::string r;
+  for (const std::string& a : args) r += "[" + a + "]";
+  return r;
+}
+
+std::string Cloture(const std::string& rapport) {
+  return "Le fichier \"" + rapport + "\" contient la liste des tâches accomplies.";
+}
+
+// What a terminal shows of `texte`: CR goes back to the start of the line, ESC [ K clears the
+// rest of it.
+std::string Affiche(const std::string& texte) {
+  std::vector<std::string> ecran(1);
+  std::size_t col = 0;
+  for (std::size_t i = 0; i < texte.size(); ++i) {
+    const char c = texte[i];
+    if (c == '\n') {
+      ecran.emplace_back();
+      col = 0;
+    } else if (c == '\r') {
+      col = 0;
+    } else if (texte.compare(i, 3, "\x1b[K") == 0) {
+      ecran.back().resize(col);
+      i += 2;
+    } else {
+      std::string& l = ecran.back();
+      if (col < l.size()) {
+        l[col] = c;
+      } else {
+        l += c;
+      }
+      ++col;
+    }
+  }
+  std::string r;
+  for (std::size_t i = 0; i < ecran.size(); ++i) r += (i ? "\n" : "") + ecran[i];
+  return r;
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("XDG_DATA_HOME", donnees.c_str(), 1);
+    setenv("TZ", "Europe/Paris", 1);
+  }
+
+  int Lance(const Args& args, bool terminal = false) {
+    out.str("");
+    err.str("");
+    return Main(args, out, err, terminal);
+  }
+
+  ScopedTempDir dir;
+  // Missing, with a missing parent: the run creates it.
+  const std::string donnees = dir.Path("donnees/profond");
+  const std::string rapportParDefaut = donnees + "/quernel/Dernière exécution.txt";
+  std::ostringstream out;
+  std::ostringstream err;
+};
+
+TEST_F(CliTest, HelpInFrench) {
+  for (const Args& args : {Args{"--help"}, Args{"-h"}, Args{"aide"}, Args{"run", "--help"}}) {
+    EXPECT_EQ(Lance(args), kSucces) << Joint(args);
+    EXPECT_EQ(out.str(), TexteAide()) << Joint(args);
+    EXPECT_EQ(err.str(), "") << Joint(args);
+  }
+  const std::string aide = TexteAide();
+  for (const char* attendu : {"quernel run [--report FICHIER] FICHIER_DE_TÂCHES...", "--report",
+                              "Dernière exécution.txt", "Codes de sortie", "0   toutes",
+                              "1   au moins une tâche a échoué", "2   exécution interrompue"}) {
+    EXPECT_NE(aide.find(attendu), std::string::npos) << attendu;
+  }
+}
+
+TEST_F(CliTest, UsageErrors) {
+  const std::string f = dir.WriteFile("t.txt", "CreateDirUTF8|" + dir.Path("fait"));
+  const struct {
+    Args args;
+    std::string erreur;
+  } cas[] = {
+      {{}, "Erreur: aucune commande (voir quernel --help).\n"},
+      {{"lance", f}, "Erreur: commande inconnue \"lance\" (voir quernel --help).\n"},
+      {{"run"}, "Erreur: aucun fichier de tâches (voir quernel --help).\n"},
+      {{"run", "--report", "r.txt"}, "Erreur: aucun fichier de tâches (voir quernel --help).\n"},
+      {{"run", f, "--report"},
+       "Erreur: l'option --report attend un fichier (voir quernel --help).\n"},
+      {{"run", "--report=", f},
+       "Erreur: l'option --report attend un fichier (voir quernel --help).\n"},
+      {{"run", "--rapport", "r.txt", f},
+       "Erreur: option inconnue \"--rapport\" (voir quernel --help).\n"},
+      {{"run", f, "-v"}, "Erreur: option inconnue \"-v\" (voir quernel --help).\n"},
+  };
+  for (const auto& c : cas) {
+    EXPECT_EQ(Lance(c.args), kErreur) << Joint(c.args);
+    EXPECT_EQ(err.str(), c.erreur) << Joint(c.args);
+    EXPECT_EQ(out.str(), "") << Joint(c.args);
+  }
+  // Nothing ran.
+  EXPECT_FALSE(Exists(dir.Path("fait")));
+  EXPECT_FALSE(Exists(dir.Path("donnees")));
+}
+
+TEST_F(CliTest, UnreadableTaskFileRunsNothing) {
+  const std::string f = dir.WriteFile("t.txt", "CreateDirUTF8|" + dir.Path("fait"));
+  const std::string absent = dir.Path("absent.txt");
+  const std::string dossier = dir.MakeDir("un dossier");
+  for (const std::string& mauvais : {absent, dossier}) {
+    EXPECT_EQ(Lance({"run", f, mauvais}), kErreur) << mauvais;
+    EXPECT_EQ(err.str(), "Erreur: le fichier \"" + mauvais + "\" n'a pas été trouvé.\n");
+    EXPECT_EQ(out.str(), "");
+  }
+  EXPECT_FALSE(Exists(dir.Path("fait")));
+  EXPECT_FALSE(Exists(rapportParDefaut));
+}
+
+TEST_F(CliTest, SucceedingRunWritesTheDefaultReport) {
+  const std::string a = dir.Path("a");
+  const std::string f =
+      dir.WriteFile("t.txt", "CreateDirUTF8|" + a + "\r\n-Exec|/bin/false|\r\nExec|/bin/true|");
+  EXPECT_EQ(Lance({"run", f}), kSucces);
+  EXPECT_EQ(out.str(), "Tâche 1 exécutée: CreateDirUTF8( \"" + a +
+                           "\" ).\n"
+                           "Tâche 3 exécutée: \"true\".\n"
+                           "\n" +
+                           Cloture(rapportParDefaut) + "\n");
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(ReadFileBytes(rapportParDefaut), "Tâche 1\r\nCreateDirUTF8( \"" + a +
+                                                 "\" ).\r\nTâche 2\r\nTâche 3\r\n"
+                                                 "Exec( \"/bin/true\", \"\" )");
+  EXPECT_TRUE(Exists(a));
+}
+
+TEST_F(CliTest, FailedTaskGivesStatusOne) {
+  const std::string f = dir.WriteFile("t.txt", "Exec|/bin/false|\r\nExec|/bin/true|");
+  EXPECT_EQ(Lance({"run", f}), kTacheEchouee);
+  EXPECT_EQ(out.str(),
+            "Erreur dans la tâche 1: \"Exec|/bin/false|\".\n"
+            "Tâche 2 exécutée: \"true\".\n"
+            "\n" +
+                Cloture(rapportParDefaut) + "\n");
+  EXPECT_EQ(err.str(), "");
+}
+
+// The files' lines are appended in order, as loading favourites does: a final line end gives an
+// empty line, and LF alone ends lines too.
+TEST_F(CliTest, TaskFilesLoadedInOrder) {
+  const std::string a = dir.Path("a");
+  const std::string f1 = dir.WriteFile("1.txt", "CreateDirUTF8|" + a);
+  const std::string f2 = dir.WriteFile("2.txt", "CreateDirUTF8|" + a + "/b\r\n");
+  const std::string f3 = dir.WriteFile("-3.txt", "-x\nCreateDirUTF8|" + a + "/c");
+  const std::string rapport = dir.Path("r.txt");
+  EXPECT_EQ(Lance({"run", "--report", rapport, f1, f2, "--", f3}), kSucces) << err.str();
+  EXPECT_EQ(ReadFileBytes(rapport), "Tâche 1\r\nCreateDirUTF8( \"" + a +
+                                        "\" ).\r\n"
+                                        "Tâche 2\r\nCreateDirUTF8( \"" +
+                                        a +
+                                        "/b\" ).\r\n"
+                                        "Tâche 3\r\nTâche 4\r\n"
+                                        "Tâche 5\r\nCreateDirUTF8( \"" +
+                                        a + "/c\" ).");
+  EXPECT_TRUE(Exists(a + "/c"));
+}
+
+TEST_F(CliTest, ReportOption) {
+  const std::string f = dir.WriteFile("t.txt", "-x");
+  for (const Args& args : {Args{"run", "--report", dir.Path("r1.txt"), f},
+                           Args{"run", f, "--report=" + dir.Path("r2.txt")}}) {
+    EXPECT_EQ(Lance(args), kSucces) << Joint(args);
+  }
+  EXPECT_EQ(ReadFileBytes(dir.Path("r1.txt")), "Tâche 1");
+  EXPECT_EQ(ReadFileBytes(dir.Path("r2.txt")), "Tâche 1");
+  EXPECT_EQ(out.str(), "\n" + Cloture(dir.Path("r2.txt")) + "\n");
+  // The default folder is left alone.
+  EXPECT_FALSE(Exists(dir.Path("donnees")));
+}
+
+TEST_F(CliTest, ReportThatCannotBeWritten) {
+  const std::string f = dir.WriteFile("t.txt", "-x");
+  const std::string rapport = dir.Path("absent/r.txt");
+  EXPECT_EQ(Lance({"run", "--report", rapport, f}), kSucces);
+  EXPECT_EQ(err.str(), "Erreur: le rapport \"" + rapport + "\" n'a pas pu être écrit.\n");
+  EXPECT_EQ(out.str(), "\n" + Cloture(rapport) + "\n");
+}
+
+TEST_F(CliTest, BrokenOffRunGivesStatusTwo) {
+  dir.WriteFile("garde/f.txt", "f");
+  const std::string f =
+      dir.WriteFile("t.txt", "SupprimeFichiers|" + dir.Path("garde") +
+                                 "||[|TousAges\r\nCreateDirUTF8|" + dir.Path("jamais"));
+  EXPECT_EQ(Lance({"run", f}), kErreur);
+  const std::string message = "The char set in mask \"[\" is not valid!";
+  EXPECT_EQ(err.str(), "Erreur: exécution interrompue: " + message + "\n");
+  const std::string sortie = out.str();
+  ASSERT_GE(sortie.size(), message.size() + 1);
+  EXPECT_EQ(sortie.substr(sortie.size() - message.size() - 1), message + "\n");
+  EXPECT_EQ(sortie.find("Le fichier"), std::string::npos);
+  const std::string rapport = ReadFileBytes(rapportParDefaut);
+  EXPECT_EQ(rapport.substr(rapport.rfind("\r\n") + 2), "ERREUR " + message);
+  EXPECT_FALSE(Exists(dir.Path("jamais")));
+  EXPECT_TRUE(Exists(dir.Path("garde/f.txt")));
+}
+
+// On a terminal the running count is shown in place; what stays on the screen is what a pipe gets.
+TEST_F(CliTest, TerminalShowsTheSameLines) {
+  const std::string f =
+      dir.WriteFile("t.txt", "SupprimeFichiers|" + dir.Path("vieux") + "||*|TousAges\r\n-x");
+  const std::string rapport = dir.Path("r.txt");
+  for (int i = 0; i < 25; ++i) dir.WriteFile("vieux/f" + std::to_string(i), "x");
+  ASSERT_EQ(Lance({"run", "--report", rapport, f}, false), kSucces);
+  const std::string plat = out.str();
+  EXPECT_NE(plat.find("\n25 fichiers supprimés\n"), std::string::npos) << plat;
+  EXPECT_EQ(plat.find('\r'), std::string::npos);
+
+  for (int i = 0; i < 25; ++i) dir.WriteFile("vieux/f" + std::to_string(i), "x");
+  ASSERT_EQ(Lance({"run", "--report", rapport, f}, true), kSucces);
+  EXPECT_NE(out.str().find("\r\x1b[K"), std::string::npos) << "no in-place update";
+  EXPECT_EQ(Affiche(out.str()), plat);
+}
+
+// The built program, end to end.
+class ProgrammeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* exe = std::getenv("QUERNEL_EXE");
+    // The test runner names the built program; without it these tests would prove nothing.
+    if (exe == nullptr || *exe == '\0') FAIL() << "QUERNEL_EXE is not set";
+    exe_ = exe;
+  }
+
+  // Runs the program in the temporary folder with `args` (already quoted for the shell).
+  int Lance(const std::string& args) {
+    if (exe_.empty()) return -1;
+    const std::string commande = "cd '" + dir.path() + "' && XDG_DATA_HOME='" +
+                                 dir.Path("donnees") + "' '" + exe_ + "' " + args +
+                                 " >sortie.txt 2>erreurs.txt";
+    const int statut = std::system(commande.c_str());
+    EXPECT_TRUE(WIFEXITED(statut)) << commande;
+    return WEXITSTATUS(statut);
+  }
+  std::string Sortie() { return ReadFileBytes(dir.Path("sortie.txt")); }
+  std::string Erreurs() { return ReadFileBytes(dir.Path("erreurs.txt")); }
+
+  ScopedTempDir dir;
+  std::string exe_;
+};
+
+TEST_F(ProgrammeTest, ExitStatuses) {
+  dir.WriteFile("bon.txt", "CreateDirUTF8|nouveau\r\nExec|/bin/true|");
+  dir.WriteFile("mauvais.txt", "Exec|/bin/false|");
+  dir.WriteFile("casse.txt", "SupprimeFichiers|.||[a|TousAges");
+  const struct {
+    std::string args;
+    int statut;
+  } cas[] = {
+      {"run bon.txt", 0},
+      {"run bon.txt", 1},  // the folder exists now
+      {"run mauvais.txt", 1},
+      {"run casse.txt", 2},
+      {"run absent.txt", 2},
+      {"run", 2},
+      {"run --inconnue bon.txt", 2},
+      {"--help", 0},
+  };
+  for (const auto& c : cas) EXPECT_EQ(Lance(c.args), c.statut) << c.args << ": " << Erreurs();
+}
+
+TEST_F(ProgrammeTest, RunWritesOutputAndReport) {
+  dir.WriteFile("t.txt", "CreateDirUTF8|nouveau\r\nExec|/bin/sh|-c \"exit 3\"");
+  ASSERT_EQ(Lance("run --report 'mon rapport.txt' t.txt"), 1);
+  EXPECT_EQ(Sortie(),
+            "Tâche 1 exécutée: CreateDirUTF8( \"nouveau\" ).\n"
+            "Erreur dans la tâche 2: \"Exec|/bin/sh|-c \"exit 3\"\".\n"
+            "\n" +
+                Cloture("mon rapport.txt") + "\n");
+  EXPECT_EQ(Erreurs(), "");
+  EXPECT_EQ(ReadFileBytes(dir.Path("mon rapport.txt")),
+            "Tâche 1\r\nCreateDirUTF8( \"nouveau\" ).\r\nTâche 2\r\n"
+            "ERREUR Exec( \"/bin/sh\", \"-c \"exit 3\"\" ).");
+  EXPECT_TRUE(Exists(dir.Path("nouveau")));
+}
+
+TEST_F(ProgrammeTest, DefaultReportInTheUserDataFolder) {
+  dir.WriteFile("t.txt", "-x");
+  ASSERT_EQ(Lance("run t.txt"), 0);
+  const std::string rapport = dir.Path("donnees/quernel/Dernière exécution.txt");
+  EXPECT_EQ(ReadFileBytes(rapport), "Tâche 1");
+  EXPECT_EQ(Sortie(), "\n" + Cloture(rapport) + "\n");
+}
+
+TEST_F(ProgrammeTest, EachTaskIsPrintedWhenDone) {
+  // The second task copies what the program has printed so far.
+  dir.WriteFile("t.txt", "CreateDirUTF8|nouveau\r\nExec|/bin/cp|sortie.txt vu.txt");
+  ASSERT_EQ(Lance("run --report r.txt t.txt"), 0);
+  EXPECT_EQ(ReadFileBytes(dir.Path("vu.txt")), "Tâche 1 exécutée: CreateDirUTF8( \"nouveau\" ).\n");
+}
+
+TEST_F(ProgrammeTest, UsageErrorOnOneLine) {
+  EXPECT_EQ(Lance("run --report"), 2);
+  EXPECT_EQ(Erreurs(), "Erreur: l'option --report attend un fichier (voir quernel --help).\n");
+  EXPECT_EQ(Sortie(), "");
+  EXPECT_EQ(Lance("--help"), 0);
+  EXPECT_NE(Sortie().find("Codes de sortie"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quernel::cli

@@ -1,0 +1,246 @@
+#include "tasks/execution.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+#include "textio/esd.h"
+
+namespace quernel {
+namespace {
+
+using test::Exists;
+using test::HorlogeFixe;
+using test::ReadFileBytes;
+using test::ScopedTempDir;
+using test::SortieMemoire;
+
+using Lignes = std::vector<std::string>;
+
+// 3 March 2010, 14:05:09 in Paris.
+constexpr std::int64_t kDebut = 1267621509;
+
+std::string Guillemets(const std::string& s) { return "\"" + s + "\""; }
+
+std::string Cloture(const std::string& rapport) {
+  return "Le fichier \"" + rapport + "\" contient la liste des tâches accomplies.";
+}
+
+class ExecutionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("TZ", "Europe/Paris", 1);
+    appData = dir.MakeDir("appdata") + "/";
+    rapport = appData + "Dernière exécution.txt";
+    env.sortie = &sortie;
+    env.horloge = &horloge;
+    env.dossierAppData = appData;
+    env.apresTache = [this](int i) {
+      apres.push_back(i);
+      // The task's lines are shown before the caller hears of it.
+      EXPECT_EQ(sortie.montres.size(), apres.size());
+    };
+  }
+
+  ResultatExecution Execute(const Lignes& taches) { return ExecuteLesTaches(taches, env); }
+
+  ScopedTempDir dir;
+  std::string appData;
+  std::string rapport;
+  SortieMemoire sortie;
+  HorlogeFixe horloge{kDebut};
+  EnvironnementExecution env;
+  std::vector<int> apres;
+};
+
+TEST_F(ExecutionTest, MixedListReportsEachLine) {
+  dir.MakeDir("Archives");
+  const std::string mars = dir.Path("Archives/Mars");
+  const std::string absent = dir.Path("Outils/absent.exe");
+  sortie.lignes = {"ligne d'une exécution précédente"};
+
+  const ResultatExecution r = Execute({
+      "CreateDirUTF8|" + mars,
+      "-Exec|/bin/true|",
+      "Exec|" + absent + "|",
+  });
+
+  EXPECT_EQ(ReadFileBytes(rapport), "Tâche 1\r\nCreateDirUTF8( " + Guillemets(mars) +
+                                        " ).\r\nTâche 2\r\nTâche 3\r\nERREUR Exec( " +
+                                        Guillemets(absent) + ", \"\" ).");
+  EXPECT_EQ(sortie.lignes, (Lignes{
+                               "Tâche 1 exécutée: CreateDirUTF8( " + Guillemets(mars) + " ).",
+                               "Erreur dans la tâche 3: \"Exec|" + absent + "|\".",
+                               "",
+                               Cloture(rapport),
+                           }));
+  EXPECT_EQ(sortie.montres, (std::vector<int>{1, 1, 2}));
+  EXPECT_EQ(apres, (std::vector<int>{0, 1, 2}));
+  EXPECT_TRUE(Exists(mars));
+  EXPECT_FALSE(r.toutesReussies);
+  EXPECT_FALSE(r.interrompue);
+  EXPECT_TRUE(r.rapportEcrit);
+  EXPECT_EQ(r.cheminRapport, rapport);
+}
+
+TEST_F(ExecutionTest, SucceedingListWithBlankAndMisspeltLines) {
+  const std::string a = dir.Path("a");
+  const ResultatExecution r = Execute({
+      "CreateDirUTF8|" + a,
+      "",
+      " CreateDirUTF8|" + dir.Path("b"),
+      "createdirutf8|" + dir.Path("c"),
+      "Exec|/bin/true|",
+  });
+  EXPECT_EQ(ReadFileBytes(rapport), "Tâche 1\r\nCreateDirUTF8( " + Guillemets(a) +
+                                        " ).\r\nTâche 2\r\nTâche 3\r\nTâche 4\r\nTâche 5\r\n"
+                                        "Exec( \"/bin/true\", \"\" )");
+  EXPECT_EQ(sortie.lignes, (Lignes{
+                               "Tâche 1 exécutée: CreateDirUTF8( " + Guillemets(a) + " ).",
+                               "Tâche 5 exécutée: \"true\".",
+                               "",
+                               Cloture(rapport),
+                           }));
+  EXPECT_EQ(test::ListTree(dir.path()),
+            (Lignes{"a/", "appdata/", "appdata/Dernière exécution.txt"}));
+  EXPECT_TRUE(r.toutesReussies);
+  EXPECT_FALSE(r.interrompue);
+}
+
+TEST_F(ExecutionTest, EmptyList) {
+  const ResultatExecution r = Execute({});
+  EXPECT_EQ(sortie.lignes, (Lignes{"", Cloture(rapport)}));
+  EXPECT_TRUE(sortie.montres.empty());
+  ASSERT_TRUE(Exists(rapport));
+  EXPECT_EQ(ReadFileBytes(rapport), "");
+  EXPECT_TRUE(r.toutesReussies);
+}
+
+TEST_F(ExecutionTest, InactiveLinesOnlyAreNumbered) {
+  const ResultatExecution r = Execute({"-CreateDirUTF8|x", "", "Exec /bin/true"});
+  EXPECT_EQ(ReadFileBytes(rapport), "Tâche 1\r\nTâche 2\r\nTâche 3");
+  EXPECT_EQ(sortie.lignes, (Lignes{"", Cloture(rapport)}));
+  EXPECT_EQ(sortie.montres, (std::vector<int>{0, 0, 0}));
+  EXPECT_TRUE(r.toutesReussies);
+}
+
+TEST_F(ExecutionTest, MissingAppDataFolder) {
+  env.dossierAppData = dir.Path("absent");
+  const std::string ailleurs = dir.Path("absent/Dernière exécution.txt");
+  ResultatExecution r = Execute({"-a", "-b"});
+  EXPECT_EQ(sortie.lignes, (Lignes{"", Cloture(ailleurs)}));
+  EXPECT_FALSE(Exists(dir.Path("absent")));
+  EXPECT_FALSE(r.rapportEcrit);
+  EXPECT_TRUE(r.toutesReussies);
+
+  // The lost lines do not reach the next run's report.
+  env.dossierAppData = appData;
+  r = Execute({"-c"});
+  EXPECT_TRUE(r.rapportEcrit);
+  EXPECT_EQ(ReadFileBytes(rapport), "Tâche 1");
+}
+
+TEST_F(ExecutionTest, EmptyAppDataWritesInTheCurrentFolder) {
+  char avant[4096];
+  ASSERT_NE(getcwd(avant, sizeof avant), nullptr);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  env.dossierAppData = "";
+  const ResultatExecution r = Execute({"-x"});
+  ASSERT_EQ(chdir(avant), 0);
+  EXPECT_EQ(r.cheminRapport, "Dernière exécution.txt");
+  EXPECT_EQ(sortie.lignes.back(), Cloture("Dernière exécution.txt"));
+  EXPECT_EQ(ReadFileBytes(dir.Path("Dernière exécution.txt")), "Tâche 1");
+}
+
+TEST_F(ExecutionTest, AppDataWithoutTrailingDelimiter) {
+  env.dossierAppData = dir.Path("appdata");
+  const ResultatExecution r = Execute({"-x"});
+  EXPECT_EQ(r.cheminRapport, rapport);
+  EXPECT_EQ(ReadFileBytes(rapport), "Tâche 1");
+}
+
+TEST_F(ExecutionTest, ReportFileGivenByTheCaller) {
+  env.fichierRapport = dir.Path("mon rapport.txt");
+  const ResultatExecution r = Execute({"-x"});
+  EXPECT_EQ(ReadFileBytes(dir.Path("mon rapport.txt")), "Tâche 1");
+  EXPECT_FALSE(Exists(rapport));
+  EXPECT_EQ(sortie.lignes, (Lignes{"", Cloture(dir.Path("mon rapport.txt"))}));
+  EXPECT_EQ(r.cheminRapport, dir.Path("mon rapport.txt"));
+}
+
+TEST_F(ExecutionTest, ReplacesTheReportOfThePreviousRun) {
+  Execute({"-1", "-2", "-3"});
+  Execute({"-1"});
+  EXPECT_EQ(ReadFileBytes(rapport), "Tâche 1");
+}
+
+// Every task of one run that asks for a date-time folder gets the start time of the run.
+TEST_F(ExecutionTest, DateTimeFolderOfTheRun) {
+  dir.WriteFile("src/f.txt", "f");
+  dir.MakeDir("dest");
+  const std::string copie = "CopieDossier|" + dir.Path("src") + "||*|TousAges|" + dir.Path("dest") +
+                            "|Créer dossier date-heure";
+  const ResultatExecution r = Execute({copie + "/un", copie + "/deux"});
+  EXPECT_TRUE(r.toutesReussies);
+  EXPECT_EQ(test::ListTree(dir.Path("dest")),
+            (Lignes{"100303140509/", "100303140509/deux/", "100303140509/deux/f.txt",
+                    "100303140509/un/", "100303140509/un/f.txt"}));
+}
+
+// An error that leaves a step (an invalid filter) ends the run at its line; the report of the
+// broken run is written with the error, and nothing of it leaks into the next run.
+TEST_F(ExecutionTest, BrokenOffRun) {
+  const std::string a = dir.Path("a");
+  const std::string garde = dir.WriteFile("garde/f.txt", "f");
+  const std::string apresErreur = dir.Path("c");
+  const std::string message = "The char set in mask \"[\" is not valid!";
+
+  const ResultatExecution r = Execute({
+      "CreateDirUTF8|" + a,
+      "SupprimeFichiers|" + dir.Path("garde") + "||[|TousAges",
+      "CreateDirUTF8|" + apresErreur,
+  });
+
+  EXPECT_TRUE(r.interrompue);
+  EXPECT_FALSE(r.toutesReussies);
+  EXPECT_EQ(r.erreur, message);
+  EXPECT_TRUE(r.rapportEcrit);
+  EXPECT_EQ(ReadFileBytes(rapport), "Tâche 1\r\nCreateDirUTF8( " + Guillemets(a) +
+                                        " ).\r\nTâche 2\r\nSupprimeFichiers( " +
+                                        Guillemets(dir.Path("garde")) +
+                                        ", \"\", \"[\", \"TousAges\" ).\r\nERREUR " + message);
+  // No closing lines; the message ends the output.
+  ASSERT_FALSE(sortie.lignes.empty());
+  EXPECT_EQ(sortie.lignes.front(), "Tâche 1 exécutée: CreateDirUTF8( " + Guillemets(a) + " ).");
+  EXPECT_EQ(sortie.lignes.back(), message);
+  for (const std::string& l : sortie.lignes) EXPECT_EQ(l.find("Le fichier"), std::string::npos);
+  EXPECT_EQ(apres, (std::vector<int>{0}));
+  EXPECT_TRUE(Exists(garde));
+  EXPECT_FALSE(Exists(apresErreur));
+
+  // The report channel is empty for the next run.
+  sortie.montres.clear();
+  apres.clear();
+  Execute({"-x"});
+  EXPECT_EQ(ReadFileBytes(rapport), "Tâche 1");
+}
+
+TEST(FormatDossierDateHeureTest, LocalTimeAsTwelveDigits) {
+  setenv("TZ", "Europe/Paris", 1);
+  const struct {
+    std::int64_t secondes;
+    const char* nom;
+  } cas[] = {
+      {kDebut, "100303140509"},    {1626246487, "210714090807"},  // summer time
+      {946681199, "991231235959"}, {946681200, "000101000000"},  {0, "700101010000"},
+  };
+  for (const auto& c : cas) EXPECT_EQ(FormatDossierDateHeure(c.secondes), c.nom) << c.secondes;
+}
+
+}  // namespace
+}  // namespace quernel
