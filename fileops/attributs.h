@@ -1,0 +1,21 @@
+// Read-only attribute removal: for one file, and for the files of a folder selected by filter.
+#ifndef QUERNEL_FILEOPS_ATTRIBUTS_H_
+#define QUERNEL_FILEOPS_ATTRIBUTS_H_
+
+#include <string>
+
+namespace quernel {
+
+// Clears the read-only attribute of `nomFichier`, writing a report line when it changed it or
+// failed to. True when the file is not read-only afterwards.
+bool OteAttributs(const std::string& nomFichier);
+
+// OteAttributs for every listed file of `nomDossier` (and its subfolders when asked) that passes
+// `filtre`. True when every call answered true, an empty list included. Throws EMaskError for an
+// invalid filter before any attribute is read.
+bool EnleveAttributs(const std::string& nomDossier, bool aussiDansSousDossiers,
+                     const std::string& filtre);
+
+}  // namespace quernel
+
+#endif  // QUERNEL_FILEOPS_ATTRIBUTS_H_

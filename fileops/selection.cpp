@@ -1,0 +1,258 @@
+#include "fileops/selection.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/dir_listing.h"
+#include "platform/paths.h"
+#include "tasks/nombre.h"
+
+namespace quernel {
+
+namespace {
+
+constexpr unsigned char Majuscule(unsigned char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+// Names compare by their ASCII-folded bytes, then by their plain bytes, so that a folder's entries
+// come in a stable order that reads naturally.
+bool AvantParNom(const platform::DirEntry& a, const platform::DirEntry& b) {
+  const std::string& x = a.name;
+  const std::string& y = b.name;
+  const std::size_t n = std::min(x.size(), y.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char cx = Majuscule(static_cast<unsigned char>(x[i]));
+    const unsigned char cy = Majuscule(static_cast<unsigned char>(y[i]));
+    if (cx != cy) return cx < cy;
+  }
+  if (x.size() != y.size()) return x.size() < y.size();
+  return x < y;
+}
+
+}  // namespace
+
+// One mask: its elements in order, its sets, and the name lengths it can match.
+struct TMaskList::Masque {
+  enum class Genre : unsigned char { Litteral, UnCaractere, Ensemble, Etoile };
+  struct Element {
+    Genre genre;
+    std::uint32_t valeur;  // Litteral: the folded byte; Ensemble: index in `ensembles`
+  };
+  using Ensemble = std::array<bool, 256>;
+
+  // Throws EMaskError for an invalid character set.
+  explicit Masque(const std::string& texte);
+
+  std::vector<Element> elements;
+  std::vector<Ensemble> ensembles;
+  std::size_t longueurMin = 0;
+  std::size_t longueurMax = 0;
+  bool sansMax = false;
+
+  // A single element consumes one byte; tells whether `c` (folded) is accepted there.
+  bool Accepte(const Element& e, unsigned char c) const {
+    switch (e.genre) {
+      case Genre::Litteral:
+        return c == e.valeur;
+      case Genre::UnCaractere:
+        return true;
+      case Genre::Ensemble:
+        return ensembles[e.valeur][c];
+      case Genre::Etoile:
+        break;
+    }
+    return false;
+  }
+
+  // `nom` is already folded. Every element but the star takes exactly one byte, so the greedy walk
+  // that, on a mismatch, returns to the last star and lets it take one byte more finds a match
+  // whenever one exists, in at most name-length x mask-length steps instead of retrying every
+  // position of every star.
+  bool Correspond(std::string_view nom) const {
+    if (nom.size() < longueurMin || (!sansMax && nom.size() > longueurMax)) return false;
+    const std::size_t ne = elements.size();
+    std::size_t e = 0, p = 0;
+    std::size_t etoile = ne, reprise = 0;  // element after the last star, and where it resumes
+    while (p < nom.size()) {
+      if (e < ne && elements[e].genre == Genre::Etoile) {
+        if (e + 1 == ne) return true;
+        etoile = ++e;
+        reprise = p;
+        continue;
+      }
+      if (e < ne && Accepte(elements[e], static_cast<unsigned char>(nom[p]))) {
+        ++e;
+        ++p;
+        continue;
+      }
+      if (etoile == ne) return false;
+      e = etoile;
+      p = ++reprise;
+    }
+    while (e < ne && elements[e].genre == Genre::Etoile) ++e;
+    return e == ne;
+  }
+};
+
+namespace {
+
+[[noreturn]] void EnsembleInvalide(const std::string& masque) {
+  throw EMaskError("The char set in mask \"" + masque + "\" is not valid!");
+}
+
+}  // namespace
+
+// Built from the text of one mask, which holds no separator.
+TMaskList::Masque::Masque(const std::string& texte) {
+  const std::size_t n = texte.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(texte[i]);
+    if (c == '*') {
+      if (elements.empty() || elements.back().genre != Genre::Etoile) {
+        elements.push_back({Genre::Etoile, 0});
+      }
+      sansMax = true;
+      continue;
+    }
+    if (c == '?') {
+      elements.push_back({Genre::UnCaractere, 0});
+    } else if (c == '[') {
+      const std::size_t fin = texte.find(']', i + 1);
+      if (fin == std::string::npos) EnsembleInvalide(texte);
+      std::size_t j = i + 1;
+      Ensemble ens{};
+      bool nie = false;
+      if (j < fin && texte[j] == '!') {
+        nie = true;
+        ++j;
+      }
+      if (j == fin || texte[j] == '-') EnsembleInvalide(texte);
+      int precedent = -1;  // the last character added, the start of a following range
+      while (j < fin) {
+        const unsigned char x = Majuscule(static_cast<unsigned char>(texte[j]));
+        if (x == '-' && precedent >= 0 && j + 1 < fin) {
+          const unsigned char finPlage = Majuscule(static_cast<unsigned char>(texte[j + 1]));
+          for (int k = precedent; k <= finPlage; ++k) ens[static_cast<std::size_t>(k)] = true;
+          precedent = finPlage;
+          j += 2;
+          continue;
+        }
+        ens[x] = true;
+        precedent = x;
+        ++j;
+      }
+      if (nie) {
+        for (bool& b : ens) b = !b;
+      }
+      ensembles.push_back(ens);
+      elements.push_back({Genre::Ensemble, static_cast<std::uint32_t>(ensembles.size() - 1)});
+      i = fin;
+    } else {
+      elements.push_back({Genre::Litteral, Majuscule(c)});
+    }
+    ++longueurMin;
+    ++longueurMax;
+  }
+}
+
+TMaskList::TMaskList(const std::string& filtre) {
+  std::size_t debut = 0;
+  // Every ';' and every blank ends the current mask; empty pieces are dropped.
+  for (std::size_t i = 0; i <= filtre.size(); ++i) {
+    if (i == filtre.size() || filtre[i] == ';' || filtre[i] == ' ') {
+      if (i > debut) masques_.push_back(std::make_unique<Masque>(filtre.substr(debut, i - debut)));
+      debut = i + 1;
+    }
+  }
+}
+
+TMaskList::~TMaskList() = default;
+TMaskList::TMaskList(TMaskList&&) noexcept = default;
+TMaskList& TMaskList::operator=(TMaskList&&) noexcept = default;
+
+int TMaskList::Count() const { return static_cast<int>(masques_.size()); }
+
+bool TMaskList::Matches(std::string_view nom) const {
+  if (masques_.empty()) return true;
+  std::string plie(nom);
+  for (char& c : plie) c = static_cast<char>(Majuscule(static_cast<unsigned char>(c)));
+  for (const auto& m : masques_) {
+    if (m->Correspond(plie)) return true;
+  }
+  return false;
+}
+
+namespace {
+
+struct Parcours {
+  const TMaskList& masques;
+  bool sousDossiers;
+  std::vector<std::string>& liste;
+};
+
+// Beyond this depth a folder is closed once read and its subfolders are opened by path, so that
+// a deep tree cannot use up the process's descriptors.
+constexpr int kProfondeurOuverte = 64;
+
+void Cherche(Parcours& pc, platform::OpenDir& dossier, const std::string& prefixe, int niveau) {
+  // A folder whose enumeration fails contributes nothing, like one that cannot be opened.
+  std::vector<platform::DirEntry> entrees;
+  if (!dossier.Read(entrees)) return;
+  std::sort(entrees.begin(), entrees.end(), AvantParNom);
+
+  for (const auto& e : entrees) {
+    if (e.type == platform::EntryType::File && pc.masques.Matches(e.name)) {
+      std::string nom;
+      nom.reserve(prefixe.size() + e.name.size());
+      nom += prefixe;
+      nom += e.name;
+      pc.liste.push_back(std::move(nom));
+    }
+  }
+  if (!pc.sousDossiers) return;
+
+  const bool garderOuvert = niveau < kProfondeurOuverte;
+  if (!garderOuvert) dossier.Close();
+  for (const auto& e : entrees) {
+    if (e.type != platform::EntryType::Folder) continue;
+    std::string sousPrefixe = prefixe + e.name;
+    platform::OpenDir sous =
+        garderOuvert ? platform::OpenDir(dossier, e.name) : platform::OpenDir(sousPrefixe, false);
+    sousPrefixe += platform::kPathDelim;
+    if (sous.ok()) Cherche(pc, sous, sousPrefixe, niveau + 1);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> FindAllFiles(const std::string& searchPath, const std::string& searchMask,
+                                      bool searchSubDirs) {
+  const TMaskList masques(searchMask);
+  std::vector<std::string> liste;
+  // An empty folder field lists nothing: resolving it in the current folder would let a task act
+  // where nobody asked.
+  if (searchPath.empty()) return liste;
+  platform::OpenDir racine(searchPath);  // the folder asked for may itself be a link
+  if (!racine.ok()) return liste;
+  Parcours pc{masques, searchSubDirs, liste};
+  Cherche(pc, racine, platform::AppendPathDelim(searchPath), 0);
+  return liste;
+}
+
+CritereAge LitCritereAge(const std::string& texte, std::int64_t maintenant) {
+  CritereAge c;
+  std::int32_t n = 0;
+  c.nombre = LitEntier(texte, n);
+  c.nbreMinutes = c.nombre ? n : 0;
+  if (c.nbreMinutes != 0) {
+    const std::int64_t minutes = std::llabs(static_cast<std::int64_t>(c.nbreMinutes));
+    c.seuil = platform::FileTimeFromSeconds(maintenant - minutes * 60);
+  }
+  return c;
+}
+
+}  // namespace quernel

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fileops/selection.h"
+#include "platform/files.h"
+#include "tests/support/temp_dir.h"
+
+namespace quernel {
+namespace {
+
+using test::ScopedTempDir;
+using Liste = std::vector<std::string>;
+
+// A small tree whose names test the order: case, a byte between 'Z' and 'a', a hidden file, a
+// multi-byte name, a folder whose name passes the filter.
+class ArbreSelection : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* f :
+         {"b.txt", "a.txt", "A.txt", ".cache", "c.doc", "_u.txt", "\xC3\xA9t\xC3\xA9 1.txt",
+          "sub2/z.txt", "Sub1/x.txt", "Sub1/w.txt", "Sub1/deep/y.txt", "Zeta.txt/k.txt"}) {
+      t.WriteFile(f, "x");
+    }
+    t.MakeDir("vide");
+    r = t.path() + "/";
+  }
+  ScopedTempDir t;
+  std::string r;
+};
+
+TEST_F(ArbreSelection, SansSousDossiers) {
+  EXPECT_EQ(FindAllFiles(t.path(), "", false),
+            (Liste{r + ".cache", r + "A.txt", r + "a.txt", r + "b.txt", r + "c.doc", r + "_u.txt",
+                   r + "\xC3\xA9t\xC3\xA9 1.txt"}));
+}
+
+TEST_F(ArbreSelection, ProfondeurDAbord) {
+  EXPECT_EQ(FindAllFiles(t.path(), "*", true),
+            (Liste{r + ".cache", r + "A.txt", r + "a.txt", r + "b.txt", r + "c.doc", r + "_u.txt",
+                   r + "\xC3\xA9t\xC3\xA9 1.txt", r + "Sub1/w.txt", r + "Sub1/x.txt",
+                   r + "Sub1/deep/y.txt", r + "sub2/z.txt", r + "Zeta.txt/k.txt"}));
+}
+
+TEST_F(ArbreSelection, FiltreSurLesNomsDeFichiersSeulement) {
+  EXPECT_EQ(FindAllFiles(t.path(), "*.TXT", true),
+            (Liste{r + "A.txt", r + "a.txt", r + "b.txt", r + "_u.txt",
+                   r + "\xC3\xA9t\xC3\xA9 1.txt", r + "Sub1/w.txt", r + "Sub1/x.txt",
+                   r + "Sub1/deep/y.txt", r + "sub2/z.txt", r + "Zeta.txt/k.txt"}));
+  EXPECT_EQ(FindAllFiles(t.path(), "*.*", false),
+            (Liste{r + ".cache", r + "A.txt", r + "a.txt", r + "b.txt", r + "c.doc", r + "_u.txt",
+                   r + "\xC3\xA9t\xC3\xA9 1.txt"}));
+  EXPECT_EQ(FindAllFiles(t.path(), "sub1 deep vide Zeta.txt", true), Liste{});
+}
+
+TEST_F(ArbreSelection, DelimiteurFinalOuNonMemesNoms) {
+  EXPECT_EQ(FindAllFiles(t.path() + "/", "*.doc;y*", true),
+            FindAllFiles(t.path(), "*.doc y*", true));
+  EXPECT_EQ(FindAllFiles(t.path() + "/", "*.doc;y*", true),
+            (Liste{r + "c.doc", r + "Sub1/deep/y.txt"}));
+}
+
+TEST_F(ArbreSelection, DossierAbsentFichierOuCheminVide) {
+  EXPECT_EQ(FindAllFiles(t.Path("absent"), "", true), Liste{});
+  EXPECT_EQ(FindAllFiles(t.Path("b.txt"), "", true), Liste{});
+  EXPECT_EQ(FindAllFiles(t.Path("vide"), "", true), Liste{});
+  // The current folder holds files, yet an empty path lists nothing.
+  char ici[4096];
+  ASSERT_NE(getcwd(ici, sizeof ici), nullptr);
+  ASSERT_EQ(chdir(t.path().c_str()), 0);
+  const Liste vide = FindAllFiles("", "", true);
+  ASSERT_EQ(chdir(ici), 0);
+  EXPECT_EQ(vide, Liste{});
+}
+
+TEST_F(ArbreSelection, FiltreInvalideAvantToutListage) {
+  EXPECT_THROW(FindAllFiles(t.path(), "*.txt [a", true), EMaskError);
+  EXPECT_THROW(FindAllFiles(t.Path("absent"), "[]", true), EMaskError);
+  EXPECT_THROW(FindAllFiles("", "[-a]", true), EMaskError);
+}
+
+TEST(SelectionLiens, LienVersDossierJamaisSuiviLienVersFichierListe) {
+  ScopedTempDir t, dehors;
+  dehors.WriteFile("secret.txt", "s");
+  dehors.WriteFile("sous/autre.txt", "s");
+  t.WriteFile("a.txt", "a");
+  t.MakeDir("d");
+  ASSERT_EQ(symlink(dehors.path().c_str(), t.Path("d/vers_dehors").c_str()), 0);
+  ASSERT_EQ(symlink(t.path().c_str(), t.Path("d/boucle").c_str()), 0);
+  ASSERT_EQ(symlink(dehors.Path("secret.txt").c_str(), t.Path("lien.txt").c_str()), 0);
+  ASSERT_EQ(symlink(t.Path("nulle_part").c_str(), t.Path("mort.txt").c_str()), 0);
+  const std::string r = t.path() + "/";
+  // A link that leads nowhere is still an entry to act on: deleting it removes only the link.
+  EXPECT_EQ(FindAllFiles(t.path(), "", true), (Liste{r + "a.txt", r + "lien.txt", r + "mort.txt"}));
+}
+
+TEST(SelectionLiens, DossierCherchePeutEtreUnLien) {
+  ScopedTempDir t;
+  t.WriteFile("vrai/f.txt", "f");
+  ASSERT_EQ(symlink(t.Path("vrai").c_str(), t.Path("raccourci").c_str()), 0);
+  EXPECT_EQ(FindAllFiles(t.Path("raccourci"), "", true), Liste{t.Path("raccourci/f.txt")});
+}
+
+TEST(SelectionProfonde, AuDelaDesDossiersGardesOuverts) {
+  ScopedTempDir t;
+  std::string relatif;
+  for (int i = 0; i < 80; ++i) relatif += "d/";
+  t.WriteFile(relatif + "fond.txt");
+  t.WriteFile("d/d/haut.txt");
+  ASSERT_EQ(symlink(t.path().c_str(), t.Path(relatif + "boucle").c_str()), 0);
+  EXPECT_EQ(FindAllFiles(t.path(), "*.txt", true),
+            (Liste{t.Path("d/d/haut.txt"), t.Path(relatif + "fond.txt")}));
+}
+
+struct CasAge {
+  const char* texte;
+  bool nombre;
+  std::int32_t minutes;
+};
+
+TEST(Age, Lecture) {
+  constexpr CasAge kCas[] = {
+      {"60", true, 60},
+      {"-60", true, -60},
+      {"+7", true, 7},
+      {"  60", true, 60},
+      {"\t-5", true, -5},
+      {"0", true, 0},
+      {"$10", true, 16},
+      {"0x1F", true, 31},
+      {"%101", true, 5},
+      {"&17", true, 15},
+      {"-2147483648", true, -2147483647 - 1},
+      {"2147483647", true, 2147483647},
+      {"60 ", false, 0},
+      {"", false, 0},
+      {"-", false, 0},
+      {"1e3", false, 0},
+      {"2147483648", false, 0},
+      {"TousAges", false, 0},
+      {"MiseAJour", false, 0},
+      {"tousages", false, 0},
+  };
+  for (const CasAge& c : kCas) {
+    const CritereAge a = LitCritereAge(c.texte, 1700000000);
+    EXPECT_EQ(a.nombre, c.nombre) << "\"" << c.texte << "\"";
+    EXPECT_EQ(a.nbreMinutes, c.minutes) << "\"" << c.texte << "\"";
+  }
+}
+
+TEST(Age, SeuilUneFoisEnDeuxSecondes) {
+  // 1700000001 - 3600 = 1699996401 s, hence 849998200 two-second steps (floor).
+  EXPECT_EQ(LitCritereAge("60", 1700000001).seuil, 849998200);
+  EXPECT_EQ(LitCritereAge("-60", 1700000001).seuil, 849998200);
+  // 2^31 minutes back lands before the epoch: floor, not truncation toward zero.
+  EXPECT_EQ(LitCritereAge("-2147483648", 1700000001).seuil, -63574509440);
+}
+
+TEST(Age, SelectionAutourDuSeuil) {
+  ScopedTempDir t;
+  const std::int64_t maintenant = 1700000000;
+  const std::int64_t limite = maintenant - 3600;  // even: a two-second step starts here
+  struct CasFichier {
+    const char* nom;
+    std::int64_t mtime;
+    bool plusRecent, plusAncien;
+  };
+  const CasFichier kCas[] = {
+      {"egal", limite, false, false},
+      {"egal_meme_pas", limite + 1, false, false},
+      {"recent_2s", limite + 2, true, false},
+      {"ancien_2s", limite - 2, false, true},
+      {"ancien_1s", limite - 1, false, true},
+      {"en_2050", 2524608000, true, false},  // a date that packed local times would misorder
+      {"en_1975", 157766400, false, true},
+  };
+  const CritereAge plus = LitCritereAge("60", maintenant);
+  const CritereAge moins = LitCritereAge("-60", maintenant);
+  for (const CasFichier& c : kCas) {
+    const std::string p = t.WriteFile(c.nom);
+    test::SetMTime(p, c.mtime, 999999999);
+    const platform::FileTime age = platform::FileAgeUTF8(p);
+    EXPECT_EQ(plus.PlusRecent(age), c.plusRecent) << c.nom;
+    EXPECT_EQ(moins.PlusAncien(age), c.plusAncien) << c.nom;
+  }
+  // A date that cannot be read is older than every threshold and never more recent.
+  const platform::FileTime absent = platform::FileAgeUTF8(t.Path("absent"));
+  EXPECT_FALSE(plus.PlusRecent(absent));
+  EXPECT_TRUE(moins.PlusAncien(absent));
+  EXPECT_TRUE(LitCritereAge("-2147483648", maintenant).PlusAncien(absent));
+  // A threshold thousands of years back: a file of 1975 is more recent than it.
+  EXPECT_TRUE(
+      LitCritereAge("2147483647", maintenant).PlusRecent(platform::FileAgeUTF8(t.Path("en_1975"))));
+}
+
+}  // namespace
+}  // namespace quernel

@@ -1,0 +1,186 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace quernel::platform {
+namespace {
+
+using test::Exists;
+using test::ScopedTempDir;
+
+mode_t Mode(const std::string& p) {
+  struct stat st;
+  EXPECT_EQ(lstat(p.c_str(), &st), 0) << p;
+  return st.st_mode & 07777;
+}
+
+TEST(FileTime, PlancherDesDeuxSecondes) {
+  struct {
+    std::int64_t secondes;
+    FileTime attendu;
+  } const kCas[] = {{0, 0},   {1, 0},   {2, 1},   {3, 1},
+                    {-1, -1}, {-2, -1}, {-3, -2}, {1700000001, 850000000}};
+  for (const auto& c : kCas) EXPECT_EQ(FileTimeFromSeconds(c.secondes), c.attendu) << c.secondes;
+}
+
+TEST(DeleteFileUTF8, SupprimeUnFichierRefuseLeReste) {
+  ScopedTempDir t;
+  const std::string f = t.WriteFile("f.txt", "x");
+  const std::string ro = t.WriteFile("ro.txt", "x");
+  test::SetReadOnly(ro, true);
+  const std::string d = t.MakeDir("d");
+
+  EXPECT_TRUE(DeleteFileUTF8(f));
+  EXPECT_FALSE(Exists(f));
+  // Root could unlink it; the attribute is what refuses.
+  EXPECT_FALSE(DeleteFileUTF8(ro));
+  EXPECT_TRUE(Exists(ro));
+  EXPECT_FALSE(DeleteFileUTF8(d));
+  EXPECT_TRUE(Exists(d));
+  EXPECT_FALSE(DeleteFileUTF8(f));  // already gone
+  EXPECT_FALSE(DeleteFileUTF8(""));
+}
+
+TEST(DeleteFileUTF8, UnLienEstSupprimeJamaisSaCible) {
+  ScopedTempDir t;
+  const std::string cible = t.WriteFile("cible.txt", "garde");
+  test::SetReadOnly(cible, true);
+  const std::string dossier = t.WriteFile("dossier/dedans.txt", "garde");
+  ASSERT_EQ(symlink(cible.c_str(), t.Path("l1").c_str()), 0);
+  ASSERT_EQ(symlink(t.Path("dossier").c_str(), t.Path("l2").c_str()), 0);
+  ASSERT_EQ(symlink(t.Path("rien").c_str(), t.Path("l3").c_str()), 0);
+  for (const char* l : {"l1", "l2", "l3"}) {
+    EXPECT_TRUE(DeleteFileUTF8(t.Path(l))) << l;
+    EXPECT_FALSE(Exists(t.Path(l))) << l;
+  }
+  EXPECT_EQ(test::ReadFileBytes(cible), "garde");
+  EXPECT_EQ(test::ReadFileBytes(dossier), "garde");
+}
+
+TEST(FileDeleter, MemeContratDUnDossierALAutre) {
+  ScopedTempDir t;
+  const std::string a = t.WriteFile("a"), ro = t.WriteFile("ro"), b = t.WriteFile("s/b");
+  const std::string c = t.WriteFile("c"), d = t.MakeDir("s/d");
+  test::SetReadOnly(ro, true);
+  const std::string cible = t.WriteFile("cible", "garde");
+  test::SetReadOnly(cible, true);
+  ASSERT_EQ(symlink(cible.c_str(), t.Path("s/lien").c_str()), 0);
+  FileDeleter suppresseur;
+  struct {
+    std::string nom;
+    bool attendu;
+  } const kCas[] = {
+      {a, true},
+      {ro, false},
+      {b, true},
+      {d, false},
+      {t.Path("s/lien"), true},
+      {c, true},
+      {c, false},  // the same name twice
+      {t.Path("absent/x"), false},
+      {"", false},
+  };
+  for (const auto& k : kCas) EXPECT_EQ(suppresseur.Delete(k.nom), k.attendu) << k.nom;
+  EXPECT_EQ(test::ListTree(t.path()), (std::vector<std::string>{"cible", "ro", "s/", "s/d/"}));
+  EXPECT_EQ(test::ReadFileBytes(cible), "garde");
+}
+
+TEST(FileGetAttrUTF8, MotDAttributs) {
+  ScopedTempDir t;
+  t.WriteFile("normal");
+  t.WriteFile("ro");
+  test::SetReadOnly(t.Path("ro"), true);
+  t.WriteFile(".cache");
+  t.WriteFile(".ro_cache");
+  test::SetReadOnly(t.Path(".ro_cache"), true);
+  t.MakeDir("d");
+  t.MakeDir(".d");
+  ASSERT_EQ(symlink(t.Path("ro").c_str(), t.Path("lien").c_str()), 0);
+  struct {
+    const char* nom;
+    std::int32_t attendu;
+  } const kCas[] = {
+      {"normal", 0},        {"ro", faReadOnly},
+      {".cache", faHidden}, {".ro_cache", faReadOnly | faHidden},
+      {"d", faDirectory},   {".d", faDirectory | faHidden},
+      {"lien", faSymLink},  // a link's own attributes, not its target's
+      {"absent", -1},
+  };
+  for (const auto& c : kCas) EXPECT_EQ(FileGetAttrUTF8(t.Path(c.nom)), c.attendu) << c.nom;
+}
+
+TEST(FileSetAttrUTF8, NeChangeQueLeBitEcritureDuProprietaire) {
+  ScopedTempDir t;
+  struct {
+    mode_t avant;
+    std::int32_t attr;
+    mode_t apres;
+  } const kCas[] = {
+      {0644, faReadOnly, 0444}, {0444, 0, 0644},   {0577, faReadOnly | faHidden | faArchive, 0577},
+      {0557, faHidden, 0757},   {04555, 0, 04755},  // set-user-id kept
+      {0700, 0, 0700},
+  };
+  int i = 0;
+  for (const auto& c : kCas) {
+    const std::string p = t.WriteFile("f" + std::to_string(i++));
+    ASSERT_EQ(chmod(p.c_str(), c.avant), 0);
+    EXPECT_EQ(FileSetAttrUTF8(p, c.attr), 0) << std::oct << c.avant;
+    EXPECT_EQ(Mode(p), c.apres) << std::oct << c.avant;
+  }
+  EXPECT_NE(FileSetAttrUTF8(t.Path("absent"), 0), 0);
+}
+
+TEST(FileSetAttrUTF8, UnLienNeTransmetRienASaCible) {
+  ScopedTempDir t;
+  const std::string cible = t.WriteFile("cible");
+  test::SetReadOnly(cible, true);
+  const std::string lien = t.Path("lien");
+  ASSERT_EQ(symlink(cible.c_str(), lien.c_str()), 0);
+  EXPECT_EQ(FileSetAttrUTF8(lien, faSymLink), 0);
+  EXPECT_NE(FileSetAttrUTF8(lien, faSymLink | faReadOnly), 0);
+  EXPECT_EQ(Mode(cible) & S_IWUSR, 0u);
+}
+
+TEST(FileAgeUTF8, DateOuAucune) {
+  ScopedTempDir t;
+  const std::string f = t.WriteFile("f");
+  test::SetMTime(f, 1700000001, 500000000);
+  const std::string avant = t.WriteFile("avant_1970");
+  test::SetMTime(avant, -3);
+  ASSERT_EQ(symlink(f.c_str(), t.Path("lien").c_str()), 0);
+  test::SetMTime(t.Path("lien"), 1000);  // the link's own time is not the one read
+  t.MakeDir("d");
+  ASSERT_EQ(symlink(t.Path("absent").c_str(), t.Path("mort").c_str()), 0);
+
+  EXPECT_EQ(FileAgeUTF8(f), 850000000);
+  EXPECT_EQ(FileAgeUTF8(avant), -2);
+  EXPECT_EQ(FileAgeUTF8(t.Path("lien")), 850000000);
+  EXPECT_EQ(FileAgeUTF8(t.Path("d")), kNoFileTime);
+  EXPECT_EQ(FileAgeUTF8(t.Path("absent")), kNoFileTime);
+  EXPECT_EQ(FileAgeUTF8(t.Path("mort")), kNoFileTime);
+}
+
+TEST(FileExistsUTF8, FichiersSeulement) {
+  ScopedTempDir t;
+  t.WriteFile("f");
+  t.MakeDir("d");
+  ASSERT_EQ(symlink(t.Path("f").c_str(), t.Path("lien").c_str()), 0);
+  ASSERT_EQ(symlink(t.Path("absent").c_str(), t.Path("mort").c_str()), 0);
+  EXPECT_TRUE(FileExistsUTF8(t.Path("f")));
+  EXPECT_TRUE(FileExistsUTF8(t.Path("lien")));
+  EXPECT_FALSE(FileExistsUTF8(t.Path("d")));
+  EXPECT_FALSE(FileExistsUTF8(t.Path("absent")));
+  EXPECT_FALSE(FileExistsUTF8(t.Path("mort")));
+  EXPECT_FALSE(FileExistsUTF8(""));
+}
+
+}  // namespace
+}  // namespace quernel::platform
