@@ -4,14 +4,21 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+
+#include "app/cmd.h"
 #include "cli/cli.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty()) {
-    // The window comes later; until then the help says how to run task files.
-    std::cout << quernel::cli::TexteAide();
-    return 0;
+  if (!args.empty()) {
+    return quernel::cli::Main(args, std::cout, std::cerr, isatty(STDOUT_FILENO) != 0);
   }
-  return quernel::cli::Main(args, std::cout, std::cerr, isatty(STDOUT_FILENO) != 0);
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Quernel"));
+  QApplication::setDesktopFileName(QStringLiteral("quernel"));
+  QApplication::setWindowIcon(quernel::IconeApplication());
+  quernel::TForm1 Form1;
+  Form1.show();
+  return QApplication::exec();
 }

@@ -1,0 +1,75 @@
+#include "app/champs.h"
+
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QToolButton>
+
+#include "platform/dirs.h"
+
+namespace quernel {
+
+TLabeledEdit::TLabeledEdit(const QString& nom, const QString& legende, QWidget* parent)
+    : QLineEdit(parent), label_(new QLabel(legende, parent)) {
+  setObjectName(nom);
+  label_->setObjectName(nom + QStringLiteral("Label"));
+  label_->setBuddy(this);
+}
+
+void TLabeledEdit::changeEvent(QEvent* event) {
+  // The caption belongs to the edit: it follows the edit's enabled state.
+  if (event->type() == QEvent::EnabledChange) label_->setEnabled(isEnabled());
+  QLineEdit::changeEvent(event);
+}
+
+TChampAvecBouton::TChampAvecBouton(const QString& nom, QWidget* parent)
+    : QWidget(parent), edit_(new QLineEdit(this)), bouton_(new QToolButton(this)) {
+  setObjectName(nom);
+  edit_->setObjectName(nom + QStringLiteral("Edit"));
+  bouton_->setObjectName(nom + QStringLiteral("Bouton"));
+  bouton_->setText(QStringLiteral("…"));
+  bouton_->setToolTip(QStringLiteral("Parcourir"));
+  auto* ligne = new QHBoxLayout(this);
+  ligne->setContentsMargins(0, 0, 0, 0);
+  ligne->setSpacing(2);
+  ligne->addWidget(edit_, 1);
+  ligne->addWidget(bouton_);
+  // Focus lands in the edit; the button stays reachable with Tab.
+  setFocusProxy(edit_);
+  connect(bouton_, &QToolButton::clicked, this, &TChampAvecBouton::Parcourir);
+}
+
+QString TChampAvecBouton::text() const { return edit_->text(); }
+
+void TChampAvecBouton::setText(const QString& texte) { edit_->setText(texte); }
+
+void TChampAvecBouton::Parcourir() {
+  const QString choisi = Choisis();
+  if (!choisi.isEmpty()) edit_->setText(choisi);
+}
+
+TDirectoryEdit::TDirectoryEdit(const QString& nom, QWidget* parent)
+    : TChampAvecBouton(nom, parent) {}
+
+QString TDirectoryEdit::DossierDeDepart() const {
+  const std::string dossier = text().toStdString();
+  if (!dossier.empty() && platform::DirectoryExistsUTF8(dossier)) return text();
+  return QString::fromStdString(RootDir);
+}
+
+QString TDirectoryEdit::Choisis() {
+  return QFileDialog::getExistingDirectory(this, QString(), DossierDeDepart());
+}
+
+TFileNameEdit::TFileNameEdit(const QString& nom, const QString& filtre, QWidget* parent)
+    : TChampAvecBouton(nom, parent), filtre_(filtre) {}
+
+QString TFileNameEdit::Choisis() {
+  // Start beside the file already named, when there is one.
+  QString depart;
+  if (!text().isEmpty()) depart = QFileInfo(text()).absolutePath();
+  return QFileDialog::getOpenFileName(this, QString(), depart, filtre_);
+}
+
+}  // namespace quernel

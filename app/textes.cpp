@@ -1,0 +1,185 @@
+#include "app/textes.h"
+
+#include "platform/paths.h"
+
+namespace quernel {
+namespace {
+
+// The favourites folder as the user finds it beside the program.
+std::string Favoris() { return std::string("Tâches") + platform::kPathDelim + "favorites"; }
+
+}  // namespace
+
+std::vector<std::string> TexteMemoMoniteur() {
+  return {
+      "TACHES ELEMENTAIRES, TACHES, TACHES FAVORITES",
+      "Voir sous l'onglet \"Aide\".",
+      "",
+      "",
+      "   ",
+      "",
+      "",
+      "",
+  };
+}
+
+std::vector<std::string> TexteMemoAideListeDesTaches() {
+  return {
+      "Pour ajouter une tâche nouvelle, utiliser les onglets \"Crée/supprime un dossier\", \"Copie "
+      "un dossier\", \"Supprime des fichiers\", \"Attributs de fichiers\" ou \"Commande externe\".",
+      "Pour ajouter une tâche existante, utiliser sous l'onglet \"Fichiers\" la rubrique "
+      "\"Ouvrir\".",
+      "",
+      "La \"Liste des tâches\" peut être modifiée par les fonctions d'édition. En particulier, on "
+      "peut supprimer une tâche (c'est-à-dire une ligne), permuter deux tâches (c'est-à-dire deux "
+      "lignes), etc.",
+      "Pour inactiver une tâche, insérer le symbole - (c'est-à-dire un \"signe moins\") en début "
+      "de ligne.",
+      "",
+      "Pour enregistrer la \"Liste des tâches\",  utiliser sous l'onglet \"Fichiers\" la rubrique "
+      "\"Enregistrer sous\".",
+      std::string("Pour définir une tâche favorite, enregistrer la tâche dans le dossier \"") +
+          Favoris() + "\".",
+      "",
+      "Pour exécuter la Liste des tâches, utiliser l'onglet \"Exécute les tâches\".",
+      "",
+      "",
+  };
+}
+
+std::vector<std::string> TexteMemoAideCopieDossier() {
+  return {
+      "FILTRE DE FICHIERS",
+      "Voir sous l'onglet \"Aide\".",
+      "",
+      "DOSSIER DE DESTINATION",
+      "Si la source est \"c:\\da\\db\" et la destination \"c:\\dx\\dy\\dz\", alors le contenu du "
+      "dossier db est copié dans le dossier dz.",
+      "S'il n'existe pas, le dossier dz est créé.",
+      "Si db inclut une arborescence de sous-dossiers, une arborescence de mêmes noms est créée "
+      "dans dz; cependant, seuls les sous-dossiers contenant au moins un fichier filtré (sans "
+      "tenir compte de son âge) ",
+      "sont créés.",
+      "",
+      "Si l'on veut que le dossier db soit créé dans dz, la destination doit être "
+      "\"c:\\dx\\dy\\dz\\db\".",
+      "",
+      "POUR COPIER UN SEUL FICHIER,",
+      "    - ne pas \"Inclure les sous-dossiers\";",
+      "    - comme filtre, entrer le nom du fichier;",
+      "    - sélectionner les fichiers \"De tous âges\".",
+  };
+}
+
+std::vector<std::string> TexteMemoSupprimeAide() {
+  return {
+      "FILTRE DE FICHIERS",
+      "Voir sous l'onglet \"Aide\".",
+      "",
+      "POUR SUPPRIMER UN SEUL FICHIER",
+      "    - ne pas \"Inclure les sous-dossiers\";",
+      "    - comme filtre, entrer le nom du fichier;",
+      "    - sélectionner les fichiers \"De tous âges\".",
+      "",
+      "",
+  };
+}
+
+std::vector<std::string> TexteMemoAttributs() {
+  return {
+      "ATTRIBUTS DE FICHIERS ET SUPPRESSION DE FICHIERS OU SUPPRESSION DE DOSSIERS",
+      "Si un fichier porte l'attribut \"ReadOnly\" (c'est-à-dire \"Lecture seule\"), sa "
+      "suppression ne pourra pas être réalisée.",
+      "Pendant la suppression d'un dossier, si un fichier avec l'attribut \"ReadOnly\" est "
+      "rencontré, la suppression du dossier est interrompue et un message d'erreur est retourné.",
+      "Si on veut éviter cette situation, avant de supprimer un fichier ou un dossier, on peut "
+      "enlever l'attribut \"ReadOnly\" aux fichiers qui le possèdent.",
+      "",
+      "FILTRE DE FICHIERS",
+      "Voir sous l'onglet \"Aide\".",
+      "",
+  };
+}
+
+std::vector<std::string> TexteMemoCommandeExterne() {
+  return {
+      "Exemple 1:",
+      "            C:\\Program Files\\Internet Explorer\\iexplore.exe",
+      std::string(12, ' ') + kAdresseProjet,
+      "",
+      "Exemple 2:",
+      "            C:\\Windows\\System32\\CMD.exe",
+      "            /C DIR > \"CMD-Rapport.txt\"",
+      "",
+      "Exemple 3:",
+      "           C:\\Windows\\System32\\robocopy.exe",
+      "           /S \"C:\\Users\\Ulvane\\Temporaires\" \"C:\\Users\\Ulvane\\Work\" "
+      "/LOG:\"Robocopy-Journal.txt\"",
+  };
+}
+
+std::vector<std::string> TexteMemoAide() {
+  return {
+      "FILTRE DE FICHIERS",
+      "     *        signifie qu'il faut copier tous les fichiers.",
+      "   *.*       désigne tous les fichiers qui ont un nom et une extension; les fichiers sans "
+      "extension seront ignorés.",
+      "   *.txt    désigne tous les fichiers qui portent l'extension \"txt\".",
+      "Les règles habituelles pour les symboles * et ? sont valables.",
+      "Le filtre n'est appliqué qu'aux fichiers; les dossiers ne sont pas concernés.",
+      "Pour entrer une liste de filtres, les séparer par des ; (points-virgules). ",
+      "Un fichier est accepté par la liste des filtres si et seulement si le fichier est accepté "
+      "par au moins un filtre.",
+      "",
+      "1. TACHES ELEMENTAIRES",
+      "1.1 Pour créer: pour définir une nouvelle tâche, passer par les onglets  \"Crée/supprime un "
+      "dossier\", \"Copie un dossier\", \"Supprime des fichiers\", \"Attributs de fichiers\" ou "
+      "\"Commande externe\",",
+      "      puis cliquer sur le bouton \"Ajoute ...\".",
+      "1.2 Pour observer: sous l'onglet \"Liste des tâches\", une ligne (c'est-à-dire une tâche) a "
+      "été ajoutée.",
+      "1.3 Pour oxécuter: sous l'onglet \"Exécute les tâches\", cliquer sur le bouton \"Exécute la "
+      "liste des tâches\".",
+      "1.4 Pour enregistrer la liste des tâches: dans le dossier \"Tâches\", créer un sous-dossier "
+      "\"élémentaires\" et, en passant par l'onglet \"Fichier\", rubrique \"Enregistrer sous\",  y "
+      "enregistrer la tâche.",
+      "",
+      "2. TACHES",
+      "2.1 Pour rajouter une nouvelle tâche à la liste, ",
+      "      - charger une tâche existante via l'onglet \"Fichier\", rubrique \"Ouvrir\", puis "
+      "cliquer sur le bouton \"Ajoute ...\"; ou",
+      "      - passer par les onglets  \"Crée/supprime un dossier\", \"Copie un dossier\", "
+      "\"Supprime des fichiers\", \"Attributs de fichiers\" ou \"Commande externe\", puis cliquer "
+      "sur le bouton \"Ajoute ...\".",
+      "      Répéter jusqu'à ce que la liste de toutes les tâches soit établie.",
+      "2.2  Pour observer, ouvrir l'onglet \"Liste des tâches\"; celle-ci peut être modifiée par "
+      "les fonctions d'édition.",
+      "      En particulier, on peut supprimer une tâche (c'est-à-dire une ligne), permuter deux "
+      "tâches (c'est-à-dire deux lignes), etc.",
+      "      Pour inactiver une tâche, insérer le symbole - (c'est-à-dire un \"signe moins\") en "
+      "début de ligne.",
+      "2.3 Pour exécuter: sous l'onglet \"Exécute les tâches\", cliquer sur le bouton \"Exécute la "
+      "liste des tâches\".",
+      "2.4 Pour enregistrer la liste des tâches: dans le dossier \"Tâches\", ou dans un "
+      "sous-dossier à créer, passer par l'onglet \"Fichier\", rubrique \"Enregistrer sous\".",
+      "",
+      "3. TACHES FAVORITES",
+      std::string("Dans le dossier où il se trouve, le programme crée un dossier \"Tâches\" et un "
+                  "sous dossier \"") +
+          Favoris() + "\".",
+      std::string("Les tâches du dossier \"") + Favoris() +
+          "\" sont affichées sous l'onglet \"Fichiers\" et sont immédiatement exécutables.",
+      "Si plusieurs tâches sont sélectionnées, elles sont exécutées dans l'ordre affiché dans la "
+      "fenêtre. Dans ce cas, il faut prêter attention à la manière de nommer les tâches favorites, "
+      "par exemple",
+      "\"1-début.txt\", \"2-traitement.txt\", \"3-fin.txt\".",
+  };
+}
+
+std::vector<std::string> TexteMemoAPropos() {
+  return {
+      "A propos de l'application \"Quernel (Quernel.exe)\"",       "", "",
+      std::string("Mise à jour disponible sur ") + kAdresseProjet, "", "Version 2009-11-12-A",
+  };
+}
+}  // namespace quernel

@@ -1,0 +1,473 @@
+// The window as it opens: pages, controls and their initial states, start-up folders, favourites
+// list, folder choosers and the fixed texts.
+#include <QFontMetrics>
+#include <QTabWidget>
+#include <QtTest>
+
+#include "tests/app/support_fenetre.h"
+
+using quernel::TChampAvecBouton;
+using quernel::TDirectoryEdit;
+using quernel::TFileNameEdit;
+using quernel::TForm1;
+using quernel::TLabeledEdit;
+using quernel::test::EnvironnementFenetre;
+using quernel::test::Lignes;
+
+namespace {
+
+constexpr int kSans = -1;  // no check state for this kind of control
+
+QStringList Liste(std::initializer_list<const char*> lignes) {
+  QStringList liste;
+  for (const char* ligne : lignes) liste << QString::fromUtf8(ligne);
+  return liste;
+}
+
+}  // namespace
+
+class FenetreTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void init() {
+    env_ = std::make_unique<EnvironnementFenetre>();
+    fenetre_ = env_->Fenetre();
+  }
+  void cleanup() {
+    fenetre_.reset();
+    env_.reset();
+  }
+
+  void fenetre() {
+    QCOMPARE(fenetre_->objectName(), QStringLiteral("Form1"));
+    QCOMPARE(fenetre_->windowTitle(), QStringLiteral("Quernel"));
+    QVERIFY(!fenetre_->windowIcon().isNull());
+    QVERIFY(fenetre_->windowIcon().availableSizes().contains(QSize(256, 256)));
+    QVERIFY(fenetre_->minimumWidth() > 0 && fenetre_->minimumHeight() > 0);
+    QCOMPARE(fenetre_->size(), QSize(1219, 800));
+    // Every control inherits the fixed-pitch font.
+    for (QWidget* controle : {static_cast<QWidget*>(fenetre_.get()),
+                              static_cast<QWidget*>(fenetre_->ButtonCopieDossier),
+                              static_cast<QWidget*>(fenetre_->MemoListeDesTaches)}) {
+      const QFontMetrics mesure(controle->font());
+      QCOMPARE(mesure.horizontalAdvance(QLatin1Char('i')),
+               mesure.horizontalAdvance(QLatin1Char('M')));
+    }
+  }
+
+  void pages_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QString>("titre");
+    const char* pages[][2] = {
+        {"Page5", "Fichier"},
+        {"Page1", "Liste des tâches"},
+        {"Page2", "Exécute les tâches"},
+        {"Page6", "Crée/supprime un dossier"},
+        {"Page4", "Copie un dossier"},
+        {"Page9", "Supprime des fichiers"},
+        {"Page8", "Attributs de fichiers"},
+        {"Page3", "Commande externe"},
+        {"Page10", "Aide"},
+        {"Page7", "A propos"},
+    };
+    int i = 0;
+    for (const auto& page : pages) {
+      QTest::newRow(page[0]) << i++ << QString::fromUtf8(page[0]) << QString::fromUtf8(page[1]);
+    }
+  }
+  void pages() {
+    QFETCH(int, index);
+    QFETCH(QString, nom);
+    QFETCH(QString, titre);
+    auto* notebook = fenetre_->findChild<QTabWidget*>(QStringLiteral("Notebook1"));
+    QVERIFY(notebook != nullptr);
+    QCOMPARE(notebook->count(), 10);
+    QCOMPARE(notebook->widget(index)->objectName(), nom);
+    QCOMPARE(notebook->tabText(index), titre);
+  }
+
+  void ouvreSurFichier() { QCOMPARE(fenetre_->Notebook1->currentWidget(), fenetre_->Page5); }
+
+  // Caption (or the caption label of a labelled edit), text, enabled state and check state of
+  // every control that has one, as the window opens.
+  void etatsInitiaux_data() {
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QString>("legende");
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<bool>("actif");
+    QTest::addColumn<int>("coche");
+    struct Cas {
+      const char* nom;
+      const char* legende;
+      const char* texte;
+      bool actif;
+      int coche;
+    };
+    const Cas cas[] = {
+        // Fichier
+        {"GroupBox4", "Exécuter une ou plusieurs tâche(s) favorite(s)", "", true, kSans},
+        {"ButtonExecuteLaTacheFavorite", "Exécute les tâches sélectionnées", "", true, kSans},
+        {"GroupBox1", "Fichier ouvrir", "", true, kSans},
+        {"Label2", "Nom du fichier", "", true, kSans},
+        {"EditNomDuFichierAOuvrir", "", "", true, kSans},
+        {"ButtonFichierOuvrir", "Ajouter le contenu du fichier à la \"Liste des tâches\"", "", true,
+         kSans},
+        {"GroupBoxEnregistrerSous", "Enregistrer sous", "", true, kSans},
+        {"Label4", "Nom du dossier", "", true, kSans},
+        {"DirectoryEditEnregistrerSous", "", "", true, kSans},
+        {"LEditNomFichierDesTaches", "Nom du fichier (sans extension)", "", true, kSans},
+        {"ButtonEnregistrerSous", "Enregistrer la \"Liste des tâches\" sous", "", true, kSans},
+        // Exécute les tâches
+        {"ButtonExecuteLesTaches", "Exécute la \"Liste des tâches\"", "", true, kSans},
+        // Crée/supprime un dossier
+        {"GroupBox3", "Crée un nouveau dossier", "", true, kSans},
+        {"Label6", "Dossier existant", "", true, kSans},
+        {"DirectoryEditDossierPourNouveauDossier", "", "", true, kSans},
+        {"LEditDossierACreer", "Nom du dossier à créer", "", true, kSans},
+        {"ButtonCreeNouveauDossier",
+         "Ajoute la création du nouveau dossier à la \"Liste des tâches\"", "", true, kSans},
+        {"GroupBoxSupprimeUnDossier", "Supprime un dossier", "", true, kSans},
+        {"Label7", "Dossier à supprimer", "", true, kSans},
+        {"DirectoryEditDossierASupprimer", "", "", true, kSans},
+        {"CheckBoxOnlyChild",
+         "Seulement vider le dossier (effacer le contenu sans supprimer le dossier)", "", true, 0},
+        {"StaticText1",
+         "Si cette option n'est pas sélectionnée, le contenu et le dossier seront supprimés.", "",
+         true, kSans},
+        {"ButtonSupprimerDossier", "Ajoute la suppression du dossier à la \"Liste des tâches\"", "",
+         true, kSans},
+        // Copie un dossier
+        {"Label3", "Dossier source", "", true, kSans},
+        {"DirectoryEditSource", "", "", true, kSans},
+        {"CheckBoxInclureCopieSousDossiers", "Inclure la copie des sous-dossiers", "", true, 1},
+        {"LEditCopieFiltre", "Filtre de fichiers", "*", true, kSans},
+        {"GroupBox2", "Sélection des fichiers selon leurs âges", "", true, kSans},
+        {"RadioGroup1", "", "", true, kSans},
+        {"RadioButtonCopieTousAges", "De tous âges", "", true, 0},
+        {"RadioButtonCopieRecents", "Plus récents que", "", true, 0},
+        {"RadioButtonCopieAnciens", "Plus anciens que", "", true, 0},
+        {"RadioButtonCopieMiseAJour", "Mise à jour", "", true, 1},
+        {"LEditCopieJours", "jours", "", false, kSans},
+        {"LEditCopieHeures", "heures", "", false, kSans},
+        {"LEditCopieMinutes", "minutes", "", false, kSans},
+        {"LabelMiseAJour",
+         "Copie si le fichier de destination n'existe pas ou s'il est plus ancien que le fichier "
+         "source",
+         "", true, kSans},
+        {"Label9", "La copie conserve l'horodatage des fichiers", "", true, kSans},
+        {"Label1", "Dossier de destination", "", true, kSans},
+        {"DirectoryEditDest", "", "", true, kSans},
+        {"CheckBoxDossierDateHeure", "Créer un dossier \"date-heure\" dans la destination", "",
+         true, 0},
+        {"LEditSousDossierDansDateHeure",
+         "Dans le dossier \"date-heure\", créer un sous-dossier de destination", "", false, kSans},
+        {"LabelSousDossierDeDateHeure",
+         "(un champ vide signifie \"ne pas créer de sous-dossier de destination\")", "", false,
+         kSans},
+        {"ButtonCopieDossier", "Ajoute la copie du dossier à la \"Liste des tâches\"", "", true,
+         kSans},
+        // Supprime des fichiers
+        {"GroupBoxSupprimeFichiers", "Supprime les fichiers désignés", "", true, kSans},
+        {"Label10", "Dossier qui contient les fichiers", "", true, kSans},
+        {"DirectoryEditFichiersASupprimer", "", "", true, kSans},
+        {"CheckBoxSupprimeFichiersSousDossiers", "Inclure les sous-dossiers", "", true, 0},
+        {"LEditFiltreFichiersASupprimer", "Filtre de fichiers", "*", true, kSans},
+        {"GroupBoxSupprimeFichiersAges", "Sélection des fichiers selon leurs âges", "", true,
+         kSans},
+        {"RadioGroupSupprimeFichiersAges", "", "", true, kSans},
+        {"RadioButtonSupprimeFichiersTousAges", "De tous âges", "", true, 1},
+        {"RadioButtonSupprimeFichiersRecents", "Plus récents que", "", true, 0},
+        {"RadioButtonSupprimeFichiersAnciens", "Plus anciens que", "", true, 0},
+        {"LEditSupprimeJours", "jours", "", false, kSans},
+        {"LEditSupprimeHeures", "heures", "", false, kSans},
+        {"LEditSupprimeMinutes", "minutes", "", false, kSans},
+        {"ButtonAjouteSupprimeDesFichiers",
+         "Ajoute la suppression de fichiers à la \"Liste des tâches\"", "", true, kSans},
+        // Attributs de fichiers
+        {"GroupBoxAttributReadOnly", "Enlève l'attribut \"ReadOnly\" des fichiers désignés", "",
+         true, kSans},
+        {"Label8", "Nom du dossier", "", true, kSans},
+        {"DirectoryEditEnleveAttributReadOnly", "", "", true, kSans},
+        {"CheckBoxOteReadOnlyDansSousDossiers", "Inclure les sous-dossiers", "", true, 1},
+        {"LEditFiltreAttributs", "Filtre de fichiers", "*", true, kSans},
+        {"ButtonEnleveAttributReadOnly",
+         "Ajoute l'enlèvement de l'attribut \"ReadOnly\" à la \"Liste des tâches\"", "", true,
+         kSans},
+        // Commande externe
+        {"Label5", "Chemin vers le fichier de la commande externe", "", true, kSans},
+        {"FileNameEditCheminProgrammeExterne", "", "", true, kSans},
+        {"LEditParametresDuProgrammeExt", "Paramètres à passer au programme externe", "", true,
+         kSans},
+        {"ButtonCommandeExterne", "Ajouter la commande externe à la \"Liste des tâches\"", "", true,
+         kSans},
+    };
+    for (const Cas& c : cas) {
+      QTest::newRow(c.nom) << QString::fromUtf8(c.nom) << QString::fromUtf8(c.legende)
+                           << QString::fromUtf8(c.texte) << c.actif << c.coche;
+    }
+  }
+  void etatsInitiaux() {
+    QFETCH(QString, nom);
+    QFETCH(QString, legende);
+    QFETCH(QString, texte);
+    QFETCH(bool, actif);
+    QFETCH(int, coche);
+    auto* controle = fenetre_->findChild<QWidget*>(nom);
+    QVERIFY2(controle != nullptr, qPrintable(nom));
+    QCOMPARE(controle->isEnabled(), actif);
+    if (auto* edit = qobject_cast<TLabeledEdit*>(controle)) {
+      QCOMPARE(edit->EditLabel()->text(), legende);
+      QCOMPARE(edit->EditLabel()->isEnabled(), actif);
+      QCOMPARE(edit->text(), texte);
+      QCOMPARE(edit->Tag, 0);
+    } else if (auto* champ = qobject_cast<TChampAvecBouton*>(controle)) {
+      QCOMPARE(champ->text(), texte);
+    } else if (auto* bouton = qobject_cast<QAbstractButton*>(controle)) {
+      QCOMPARE(bouton->text(), legende);
+      if (coche != kSans) QCOMPARE(bouton->isChecked(), coche == 1);
+    } else if (auto* groupe = qobject_cast<QGroupBox*>(controle)) {
+      QCOMPARE(groupe->title(), legende);
+    } else if (auto* label = qobject_cast<QLabel*>(controle)) {
+      QCOMPARE(label->text(), legende);
+    } else {
+      QFAIL("control of an unexpected kind");
+    }
+  }
+
+  // Read-only state, scroll bar, background and number of lines of every text pane.
+  void panes_data() {
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<bool>("lectureSeule");
+    QTest::addColumn<bool>("defilement");
+    QTest::addColumn<bool>("fondBouton");
+    QTest::addColumn<int>("lignes");
+    QTest::newRow("MemoMoniteur") << "MemoMoniteur" << true << true << true << 8;
+    QTest::newRow("MemoListeDesTaches") << "MemoListeDesTaches" << false << true << false << 1;
+    QTest::newRow("MemoAideListeDesTaches")
+        << "MemoAideListeDesTaches" << true << false << true << 12;
+    QTest::newRow("MemoSortie") << "MemoSortie" << true << true << true << 1;
+    QTest::newRow("MemoAideCopieDossier") << "MemoAideCopieDossier" << true << true << true << 15;
+    QTest::newRow("MemoSupprimeAide") << "MemoSupprimeAide" << true << true << true << 9;
+    QTest::newRow("MemoAttributs") << "MemoAttributs" << true << true << true << 8;
+    QTest::newRow("MemoCommandeExterne") << "MemoCommandeExterne" << true << false << true << 11;
+    QTest::newRow("MemoAide") << "MemoAide" << true << false << true << 32;
+    QTest::newRow("MemoAPropos") << "MemoAPropos" << false << true << true << 6;
+  }
+  void panes() {
+    QFETCH(QString, nom);
+    QFETCH(bool, lectureSeule);
+    QFETCH(bool, defilement);
+    QFETCH(bool, fondBouton);
+    QFETCH(int, lignes);
+    auto* pane = fenetre_->findChild<QPlainTextEdit*>(nom);
+    QVERIFY2(pane != nullptr, qPrintable(nom));
+    QCOMPARE(pane->isReadOnly(), lectureSeule);
+    QCOMPARE(pane->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff, defilement);
+    const QPalette& palette = pane->palette();
+    QCOMPARE(palette.color(QPalette::Base) == palette.color(QPalette::Button), fondBouton);
+    // An empty pane is one empty block.
+    QCOMPARE(Lignes(pane).size(), lignes);
+  }
+
+  void textes() {
+    QCOMPARE(Lignes(fenetre_->MemoMoniteur),
+             Liste({"TACHES ELEMENTAIRES, TACHES, TACHES FAVORITES", "Voir sous l'onglet \"Aide\".",
+                    "", "", "   ", "", "", ""}));
+    QCOMPARE(
+        Lignes(fenetre_->MemoAPropos),
+        Liste({"A propos de l'application \"Quernel (Quernel.exe)\"", "", "",
+               "Mise à jour disponible sur https://quernel.example/", "", "Version 2009-11-12-A"}));
+    QCOMPARE(Lignes(fenetre_->MemoCommandeExterne),
+             Liste({"Exemple 1:", "            C:\\Program Files\\Internet Explorer\\iexplore.exe",
+                    "            https://quernel.example/", "",
+                    "Exemple 2:", "            C:\\Windows\\System32\\CMD.exe",
+                    "            /C DIR > \"CMD-Rapport.txt\"", "",
+                    "Exemple 3:", "           C:\\Windows\\System32\\robocopy.exe",
+                    "           /S \"C:\\Users\\Ulvane\\Temporaires\" \"C:\\Users\\Ulvane\\Work\" "
+                    "/LOG:\"Robocopy-Journal.txt\""}));
+    QCOMPARE(Lignes(fenetre_->MemoSupprimeAide),
+             Liste({"FILTRE DE FICHIERS", "Voir sous l'onglet \"Aide\".", "",
+                    "POUR SUPPRIMER UN SEUL FICHIER", "    - ne pas \"Inclure les sous-dossiers\";",
+                    "    - comme filtre, entrer le nom du fichier;",
+                    "    - sélectionner les fichiers \"De tous âges\".", "", ""}));
+    const QStringList copie = Lignes(fenetre_->MemoAideCopieDossier);
+    QCOMPARE(copie.value(4),
+             QStringLiteral("Si la source est \"c:\\da\\db\" et la destination \"c:\\dx\\dy\\dz\", "
+                            "alors le contenu du dossier db est copié dans le dossier dz."));
+    QVERIFY(copie.value(6).endsWith(QStringLiteral("(sans tenir compte de son âge) ")));
+    const QStringList liste = Lignes(fenetre_->MemoAideListeDesTaches);
+    QCOMPARE(liste.value(6), QStringLiteral("Pour enregistrer la \"Liste des tâches\",  utiliser "
+                                            "sous l'onglet \"Fichiers\" la rubrique \"Enregistrer "
+                                            "sous\"."));
+    // The favourites folder is named with this system's delimiter.
+    QCOMPARE(liste.value(7), QStringLiteral("Pour définir une tâche favorite, enregistrer la tâche "
+                                            "dans le dossier \"Tâches/favorites\"."));
+    const QStringList aide = Lignes(fenetre_->MemoAide);
+    QCOMPARE(aide.value(1),
+             QStringLiteral("     *        signifie qu'il faut copier tous les fichiers."));
+    QCOMPARE(aide.value(6),
+             QStringLiteral("Pour entrer une liste de filtres, les séparer par des ; "
+                            "(points-virgules). "));
+    QCOMPARE(aide.value(31),
+             QStringLiteral("\"1-début.txt\", \"2-traitement.txt\", \"3-fin.txt\"."));
+    QCOMPARE(Lignes(fenetre_->MemoAttributs).value(0),
+             QStringLiteral(
+                 "ATTRIBUTS DE FICHIERS ET SUPPRESSION DE FICHIERS OU SUPPRESSION DE DOSSIERS"));
+  }
+
+  // The about pane can be edited; a new window shows its text again.
+  void aProposRevientAuDemarrage() {
+    const QString texte = fenetre_->MemoAPropos->toPlainText();
+    QTest::keyClicks(fenetre_->MemoAPropos, QStringLiteral("modifie"));
+    QVERIFY(fenetre_->MemoAPropos->toPlainText() != texte);
+    auto autre = env_->Fenetre();
+    QCOMPARE(autre->MemoAPropos->toPlainText(), texte);
+  }
+
+  void demarrageCreeLesDossiers() {
+    const std::string exe = env_->DossierExe();
+    QVERIFY(quernel::test::Exists(exe + "Tâches"));
+    QVERIFY(quernel::test::Exists(exe + "Tâches/favorites"));
+    const std::string appData = env_->arbre.Path("donnees/quernel/");
+    QCOMPARE(fenetre_->DossierAppData(), appData);
+    QVERIFY(quernel::test::Exists(appData));
+    QCOMPARE(fenetre_->DossierUser(), env_->arbre.Path("profil"));
+    // The first start found no favourites folder: its list is empty.
+    QCOMPARE(fenetre_->FileListBoxTachesFavorites->count(), 0);
+    // Only the choosers' start folders are set, no field's text.
+    QCOMPARE(fenetre_->DirectoryEditEnregistrerSous->RootDir, exe + "Tâches");
+    QCOMPARE(fenetre_->DirectoryEditEnregistrerSous->text(), QString());
+    for (TDirectoryEdit* champ :
+         {fenetre_->DirectoryEditSource, fenetre_->DirectoryEditDest,
+          fenetre_->DirectoryEditDossierPourNouveauDossier,
+          fenetre_->DirectoryEditDossierASupprimer, fenetre_->DirectoryEditEnleveAttributReadOnly,
+          fenetre_->DirectoryEditFichiersASupprimer}) {
+      QCOMPARE(champ->RootDir, env_->arbre.Path("profil"));
+      QCOMPARE(champ->text(), QString());
+    }
+  }
+
+  void deuxiemeDemarrageGardeLesDossiers() {
+    env_->arbre.WriteFile("exe/Tâches/favorites/a.txt", "x");
+    auto autre = env_->Fenetre();
+    QCOMPARE(quernel::test::ReadFileBytes(env_->DossierFavoris() + "/a.txt"), std::string("x"));
+    QCOMPARE(autre->FileListBoxTachesFavorites->count(), 1);
+  }
+
+  // Without USERPROFILE, the profile folder is HOME.
+  void profilSansUserprofile() {
+    const QByteArray home = qgetenv("HOME");
+    qunsetenv("USERPROFILE");
+    qputenv("HOME", QByteArray::fromStdString(env_->arbre.Path("maison")));
+    auto autre = env_->Fenetre();
+    qputenv("HOME", home);
+    QCOMPARE(autre->DossierUser(), env_->arbre.Path("maison"));
+    QCOMPARE(autre->DirectoryEditSource->RootDir, env_->arbre.Path("maison"));
+  }
+
+  void listeDesFavoris() {
+    for (const char* nom : {"b.txt", "A.txt", "2-b.txt", "1-a.txt", "c.dat", ".cache"}) {
+      env_->arbre.WriteFile(std::string("exe/Tâches/favorites/") + nom, "x");
+    }
+    env_->arbre.MakeDir("exe/Tâches/favorites/sous-dossier");
+    auto autre = env_->Fenetre();
+    QListWidget* liste = autre->FileListBoxTachesFavorites;
+    QStringList noms;
+    for (int i = 0; i < liste->count(); ++i) noms << liste->item(i)->text();
+    // Sorted without regard to case; hidden files and folders left out; any extension listed.
+    QCOMPARE(noms, Liste({"1-a.txt", "2-b.txt", "A.txt", "b.txt", "c.dat"}));
+    QCOMPARE(liste->selectionMode(), QAbstractItemView::ExtendedSelection);
+    // Filled once: a file added later is not listed.
+    env_->arbre.WriteFile("exe/Tâches/favorites/0.txt", "x");
+    QCOMPARE(liste->count(), 5);
+  }
+
+  // Tab walks through the controls of a page in their order, the browse buttons included; the
+  // radio group is one stop, its buttons reached with the arrow keys.
+  void ordreDeTabulation() {
+    fenetre_->show();
+    fenetre_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fenetre_.get()));
+    fenetre_->Notebook1->setCurrentWidget(fenetre_->Page4);
+    fenetre_->DirectoryEditSource->setFocus();
+    QStringList parcours;
+    for (int i = 0; i < 10; ++i) {
+      parcours << QApplication::focusWidget()->objectName();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(parcours,
+             Liste({"DirectoryEditSourceEdit", "DirectoryEditSourceBouton",
+                    "CheckBoxInclureCopieSousDossiers", "LEditCopieFiltre",
+                    "RadioButtonCopieTousAges", "DirectoryEditDestEdit", "DirectoryEditDestBouton",
+                    "CheckBoxDossierDateHeure", "ButtonCopieDossier", "MemoAideCopieDossier"}));
+  }
+
+  void departDesChoixDeDossier() {
+    TDirectoryEdit* champ = fenetre_->DirectoryEditSource;
+    const QString profil = QString::fromStdString(env_->arbre.Path("profil"));
+    QCOMPARE(champ->DossierDeDepart(), profil);
+    const QString existant = QString::fromStdString(env_->arbre.MakeDir("existant"));
+    champ->setText(existant);
+    QCOMPARE(champ->DossierDeDepart(), existant);
+    champ->setText(QString::fromStdString(env_->arbre.Path("absent")));
+    QCOMPARE(champ->DossierDeDepart(), profil);
+    champ->setText(QString::fromStdString(env_->arbre.WriteFile("fichier.txt")));
+    QCOMPARE(champ->DossierDeDepart(), profil);
+  }
+
+  void filtresDesChoixDeFichier() {
+    QCOMPARE(fenetre_->EditNomDuFichierAOuvrir->Filtre(), QStringLiteral("*.txt"));
+    QCOMPARE(fenetre_->FileNameEditCheminProgrammeExterne->Filtre(), QString());
+  }
+
+  // The lines of the task list, as the runner, the save and the builders see them.
+  void lignesDesTaches_data() {
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<QStringList>("lignes");
+    QTest::newRow("vide") << "" << QStringList();
+    QTest::newRow("une ligne") << "a" << QStringList{"a"};
+    QTest::newRow("saut final") << "a\n" << QStringList{"a"};
+    QTest::newRow("deux sauts finaux") << "a\n\n" << QStringList{"a", ""};
+    QTest::newRow("saut seul") << "\n" << QStringList{""};
+    QTest::newRow("lignes vides au milieu") << "a\n\nb" << QStringList{"a", "", "b"};
+    QTest::newRow("blancs gardés") << " a \n\tb" << QStringList{" a ", "\tb"};
+  }
+  void lignesDesTaches() {
+    QFETCH(QString, texte);
+    QFETCH(QStringList, lignes);
+    fenetre_->MemoListeDesTaches->setPlainText(texte);
+    QStringList vues;
+    for (const std::string& ligne : fenetre_->LignesDesTaches()) {
+      vues << QString::fromStdString(ligne);
+    }
+    QCOMPARE(vues, lignes);
+  }
+
+  // A line much longer than the pane is wide is still one line.
+  void ligneLongueResteUneLigne() {
+    const std::string longue = "CopieDossier|" + std::string(3000, 'x') + "|||MiseAJour||";
+    fenetre_->AjouteTache(longue);
+    const std::vector<std::string> lignes = fenetre_->LignesDesTaches();
+    QCOMPARE(lignes.size(), std::size_t{1});
+    QCOMPARE(lignes[0], longue);
+  }
+
+  // Appending follows whatever the user typed, also a last line without a line break.
+  void ajouteApresLeTexteTape() {
+    QTest::keyClicks(fenetre_->MemoListeDesTaches, QStringLiteral("-tape"));
+    fenetre_->AjouteTache("Exec|a|b");
+    fenetre_->AjouteTache("");
+    fenetre_->AjouteTache("Exec|c|d");
+    std::vector<std::string> attendues = {"-tape", "Exec|a|b", "", "Exec|c|d"};
+    QCOMPARE(fenetre_->LignesDesTaches(), attendues);
+  }
+
+ private:
+  std::unique_ptr<EnvironnementFenetre> env_;
+  std::unique_ptr<TForm1> fenetre_;
+};
+
+QTEST_MAIN(FenetreTest)
+#include "fenetre_test.moc"

@@ -1,0 +1,46 @@
+// Window tests: a window whose folders all live in one temporary tree, and helpers to read panes.
+#ifndef QUERNEL_TESTS_APP_SUPPORT_FENETRE_H_
+#define QUERNEL_TESTS_APP_SUPPORT_FENETRE_H_
+
+#include <memory>
+#include <string>
+
+#include <QPlainTextEdit>
+#include <QStringList>
+
+#include "app/cmd.h"
+#include "tests/support/temp_dir.h"
+
+namespace quernel::test {
+
+// A temporary tree holding the executable's folder ("exe/"), the per-user data folder
+// (XDG_DATA_HOME = "donnees/") and the profile folder (USERPROFILE = "profil/"), so that nothing is
+// written in the real home. The environment is set on construction, for the life of the object.
+class EnvironnementFenetre {
+ public:
+  EnvironnementFenetre();
+  ~EnvironnementFenetre();
+
+  // A window over this tree. Errors that break a run off are collected in `erreurs`.
+  std::unique_ptr<TForm1> Fenetre();
+
+  // Folder of the executable, with a trailing delimiter.
+  std::string DossierExe() const { return arbre.Path("exe") + "/"; }
+  std::string DossierFavoris() const { return arbre.Path("exe/Tâches/favorites"); }
+
+  ScopedTempDir arbre;
+  QStringList erreurs;
+
+ private:
+  bool xdgEtait_;
+  bool profilEtait_;
+  QByteArray ancienXdg_;
+  QByteArray ancienProfil_;
+};
+
+// The lines of a pane, one per text block.
+QStringList Lignes(const QPlainTextEdit* pane);
+
+}  // namespace quernel::test
+
+#endif  // QUERNEL_TESTS_APP_SUPPORT_FENETRE_H_
