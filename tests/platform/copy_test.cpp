@@ -1,0 +1,262 @@
+#include "platform/copy.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace quernel::platform {
+namespace {
+
+using test::Exists;
+using test::ListTree;
+using test::MTime;
+using test::ReadFileBytes;
+using test::ScopedTempDir;
+using test::SetMTime;
+using test::SetReadOnly;
+
+// Entries left behind by a copy that should have cleaned up.
+std::vector<std::string> Temporaires(const std::string& root) {
+  std::vector<std::string> restes;
+  for (const std::string& e : ListTree(root)) {
+    if (e.find(kCopyTempPrefix) != std::string::npos) restes.push_back(e);
+  }
+  return restes;
+}
+
+std::string Motif(std::size_t taille) {
+  std::string s(taille, '\0');
+  unsigned x = 12345;
+  for (char& c : s) {
+    x = x * 1103515245u + 12345u;
+    c = static_cast<char>(x >> 16);
+  }
+  return s;
+}
+
+unsigned ModeDe(const std::string& path) {
+  struct stat st;
+  EXPECT_EQ(0, stat(path.c_str(), &st)) << path;
+  return st.st_mode & 0777;
+}
+
+TEST(CopyFileUTF8, CopiesContentAndExactTime) {
+  ScopedTempDir tmp;
+  struct Cas {
+    const char* nom;
+    std::string contenu;
+    long nanos;
+  };
+  const Cas cas[] = {
+      {"vide.txt", "", 0},
+      {"petit.txt", "bonjour\n", 123456789},
+      {"moyen.bin", Motif(3 * 1024 * 1024 + 17), 999999999},
+  };
+  tmp.MakeDir("dst");
+  for (const Cas& c : cas) {
+    const std::string src = tmp.WriteFile(std::string("src/") + c.nom, c.contenu);
+    SetMTime(src, 1267621509, c.nanos);
+    const std::string dst = tmp.Path(std::string("dst/") + c.nom);
+    ASSERT_TRUE(CopyFileUTF8(src, dst)) << c.nom;
+    EXPECT_EQ(c.contenu, ReadFileBytes(dst)) << c.nom;
+    long ns = -1;
+    EXPECT_EQ(1267621509, MTime(dst, &ns)) << c.nom;
+    EXPECT_EQ(c.nanos, ns) << c.nom;
+  }
+  EXPECT_TRUE(Temporaires(tmp.path()).empty());
+}
+
+TEST(CopyFileUTF8, LargeFileIsWhole) {
+  ScopedTempDir tmp;
+  const std::string contenu = Motif(40 * 1024 * 1024 + 3);
+  const std::string src = tmp.WriteFile("gros.bin", contenu);
+  SetMTime(src, 1600000000, 5);
+  const std::string dst = tmp.Path("copie.bin");
+  ASSERT_TRUE(CopyFileUTF8(src, dst));
+  EXPECT_TRUE(ReadFileBytes(dst) == contenu);
+  long ns = 0;
+  EXPECT_EQ(1600000000, MTime(dst, &ns));
+  EXPECT_EQ(5, ns);
+}
+
+TEST(CopyFileUTF8, ReplacesWritableTargetEvenWhenNewer) {
+  ScopedTempDir tmp;
+  const std::string src = tmp.WriteFile("a.txt", "nouveau");
+  SetMTime(src, 1000000000);
+  const std::string dst = tmp.WriteFile("b.txt", "ancien contenu plus long");
+  SetMTime(dst, 2000000000);
+  ASSERT_TRUE(CopyFileUTF8(src, dst));
+  EXPECT_EQ("nouveau", ReadFileBytes(dst));
+  EXPECT_EQ(1000000000, MTime(dst));
+}
+
+TEST(CopyFileUTF8, RefusesAndLeavesTargetUntouched) {
+  ScopedTempDir tmp;
+  const std::string src = tmp.WriteFile("src/a.txt", "source");
+  tmp.WriteFile("src/dossier/x.txt", "x");
+  symlink(tmp.Path("src/absent").c_str(), tmp.Path("src/lien").c_str());
+
+  const std::string lecture = tmp.WriteFile("dst/lecture.txt", "protégé");
+  SetReadOnly(lecture, true);
+  const std::string dossier = tmp.MakeDir("dst/dossier");
+  tmp.WriteFile("dst/dossier/garde.txt", "garde");
+  const std::string ancien = tmp.WriteFile("dst/ancien.txt", "ancien");
+
+  struct Cas {
+    std::string source, cible, attendu;
+  };
+  const Cas cas[] = {
+      {src, lecture, "protégé"},                       // read-only target (root too)
+      {src, dossier, ""},                              // a folder in the way
+      {tmp.Path("src/absent.txt"), ancien, "ancien"},  // source gone since the listing
+      {tmp.Path("src/lien"), ancien, "ancien"},        // dangling link
+      {tmp.Path("src/dossier"), ancien, "ancien"},     // a folder is no file
+      {src, tmp.Path("nulle/part.txt"), ""},           // missing destination folder
+  };
+  for (const Cas& c : cas) {
+    EXPECT_FALSE(CopyFileUTF8(c.source, c.cible)) << c.source << " -> " << c.cible;
+    if (!c.attendu.empty()) {
+      EXPECT_EQ(c.attendu, ReadFileBytes(c.cible)) << c.cible;
+    }
+  }
+  EXPECT_EQ("garde", ReadFileBytes(tmp.Path("dst/dossier/garde.txt")));
+  EXPECT_FALSE(Exists(tmp.Path("nulle")));
+  EXPECT_TRUE(Temporaires(tmp.path()).empty());
+}
+
+TEST(CopyFileUTF8, PipeSourceIsRefusedWithoutWaiting) {
+  ScopedTempDir tmp;
+  const std::string fifo = tmp.Path("tube");
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0644));
+  EXPECT_FALSE(CopyFileUTF8(fifo, tmp.Path("copie")));
+  EXPECT_FALSE(Exists(tmp.Path("copie")));
+  EXPECT_TRUE(Temporaires(tmp.path()).empty());
+}
+
+TEST(CopyFileUTF8, KeepsPrivacyButNeverReadOnly) {
+  ScopedTempDir tmp;
+  const mode_t ancien = umask(022);
+  const std::string prive = tmp.WriteFile("prive.txt", "secret");
+  chmod(prive.c_str(), 0600);
+  const std::string lecture = tmp.WriteFile("lecture.txt", "ro");
+  chmod(lecture.c_str(), 0444);
+  const std::string script = tmp.WriteFile("script.sh", "#!/bin/sh\n");
+  chmod(script.c_str(), 0755);
+  EXPECT_TRUE(CopyFileUTF8(prive, tmp.Path("prive2.txt")));
+  EXPECT_TRUE(CopyFileUTF8(lecture, tmp.Path("lecture2.txt")));
+  EXPECT_TRUE(CopyFileUTF8(script, tmp.Path("script2.sh")));
+  umask(ancien);
+  EXPECT_EQ(0600u, ModeDe(tmp.Path("prive2.txt")));
+  EXPECT_EQ(0644u, ModeDe(tmp.Path("lecture2.txt")));
+  EXPECT_EQ(0755u, ModeDe(tmp.Path("script2.sh")));
+  // The read-only copy would otherwise refuse the next update over it.
+  EXPECT_TRUE(CopyFileUTF8(lecture, tmp.Path("lecture2.txt")));
+}
+
+// A write that fails halfway (the file-size limit stands in for a full disk): the old target keeps
+// its content and the temporary file is gone.
+TEST(CopyFileAt, FailureHalfwayKeepsOldTarget) {
+  ScopedTempDir tmp;
+  const std::string src = tmp.WriteFile("src/gros.bin", Motif(256 * 1024));
+  const std::string dst = tmp.WriteFile("dst/gros.bin", "ancienne version");
+  DirHandle dirSrc = DirHandle::Open(tmp.Path("src"));
+  DirHandle dirDst = DirHandle::Open(tmp.Path("dst"));
+  ASSERT_TRUE(dirSrc.valid());
+  ASSERT_TRUE(dirDst.valid());
+
+  struct rlimit avant;
+  ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &avant));
+  struct sigaction ignore {
+  }, precedent{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &precedent);
+  struct rlimit petite = avant;
+  petite.rlim_cur = 4096;
+  ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &petite));
+  const CopyStatus statut = CopyFileAt(dirSrc, "gros.bin", nullptr, dirDst, "gros.bin");
+  setrlimit(RLIMIT_FSIZE, &avant);
+  sigaction(SIGXFSZ, &precedent, nullptr);
+
+  EXPECT_EQ(CopyStatus::kWriteFailed, statut);
+  EXPECT_EQ("ancienne version", ReadFileBytes(dst));
+  EXPECT_TRUE(Temporaires(tmp.path()).empty());
+}
+
+// The rename is the last step that can fail: a stale look-up said the name was free, but a
+// folder that is not empty took it meanwhile.
+TEST(CopyFileAt, RenameRefusedLeavesNoTemporary) {
+  ScopedTempDir tmp;
+  tmp.WriteFile("src/a.txt", "source");
+  DirHandle dirSrc = DirHandle::Open(tmp.Path("src"));
+  DirHandle dirDst = DirHandle::Open(tmp.MakeDir("dst"));
+  const FileStat libre = dirDst.Stat("a.txt");
+  ASSERT_FALSE(libre.exists);
+  tmp.WriteFile("dst/a.txt/dedans.txt", "dedans");
+  EXPECT_EQ(CopyStatus::kRenameFailed,
+            CopyFileAt(dirSrc, "a.txt", nullptr, dirDst, "a.txt", &libre));
+  EXPECT_EQ("dedans", ReadFileBytes(tmp.Path("dst/a.txt/dedans.txt")));
+  EXPECT_TRUE(Temporaires(tmp.path()).empty());
+}
+
+TEST(CopyFileAt, UsesTheGivenLookups) {
+  ScopedTempDir tmp;
+  const std::string src = tmp.WriteFile("src/a.txt", "abc");
+  SetMTime(src, 1500000000, 42);
+  DirHandle dirSrc = DirHandle::Open(tmp.Path("src"));
+  DirHandle dirDst = DirHandle::Open(tmp.MakeDir("dst"));
+  const FileStat s = dirSrc.Stat("a.txt");
+  ASSERT_TRUE(s.IsFile());
+  EXPECT_EQ(FileTimeFromSeconds(1500000000), s.Time());
+  EXPECT_EQ(CopyStatus::kOk, CopyFileAt(dirSrc, "a.txt", &s, dirDst, "b.txt"));
+  long ns = 0;
+  EXPECT_EQ(1500000000, MTime(tmp.Path("dst/b.txt"), &ns));
+  EXPECT_EQ(42, ns);
+  // A look-up that says the source is gone is believed: nothing is opened or created.
+  const FileStat absent;
+  EXPECT_EQ(CopyStatus::kSourceMissing, CopyFileAt(dirSrc, "a.txt", &absent, dirDst, "c.txt"));
+  EXPECT_FALSE(Exists(tmp.Path("dst/c.txt")));
+  // The same for a destination look-up that found a read-only file.
+  FileStat lectureSeule = s;
+  lectureSeule.readOnly = true;
+  EXPECT_EQ(CopyStatus::kDestReadOnly,
+            CopyFileAt(dirSrc, "a.txt", nullptr, dirDst, "d.txt", &lectureSeule));
+  EXPECT_FALSE(Exists(tmp.Path("dst/d.txt")));
+}
+
+TEST(DirHandle, StatTellsFileFolderAndMissing) {
+  ScopedTempDir tmp;
+  const std::string f = tmp.WriteFile("f.txt", "12345");
+  SetMTime(f, 1267621509, 7);
+  SetReadOnly(f, true);
+  tmp.MakeDir("d");
+  DirHandle h = DirHandle::Open(tmp.path());
+  ASSERT_TRUE(h.valid());
+  const FileStat fichier = h.Stat("f.txt");
+  EXPECT_TRUE(fichier.IsFile());
+  EXPECT_TRUE(fichier.readOnly);
+  EXPECT_EQ(5, fichier.size);
+  EXPECT_EQ(1267621509, fichier.mtimeSec);
+  EXPECT_EQ(7, fichier.mtimeNsec);
+  EXPECT_EQ(FileTimeFromSeconds(1267621509), fichier.Time());
+  const FileStat dossier = h.Stat("d");
+  EXPECT_TRUE(dossier.exists);
+  EXPECT_FALSE(dossier.IsFile());
+  EXPECT_EQ(kNoFileTime, dossier.Time());
+  EXPECT_FALSE(h.Stat("absent").exists);
+  EXPECT_EQ(kNoFileTime, h.Stat("absent").Time());
+
+  EXPECT_FALSE(DirHandle::Open("").valid());
+  EXPECT_FALSE(DirHandle::Open(f).valid());
+  EXPECT_FALSE(DirHandle::Open(tmp.Path("absent")).valid());
+  EXPECT_FALSE(DirHandle().Stat("f.txt").exists);
+}
+
+}  // namespace
+}  // namespace quernel::platform
