@@ -1,22 +1,22 @@
 #!/usr/bin/env bash
 # Times the folder copy against cp and rsync on generated trees, warm cache, medians of RUNS runs.
-#   bench/bench_copie.sh [BUILD_DIR]      (default /work/build-h4-rel, a Release build)
-# Environment: RUNS (default 5), WORK (default a fresh folder under /tmp), KEEP=1 keeps the trees,
-# STRACE=0 skips the system-call count.
+#   bench/bench_copie.sh [BUILD_DIR]      (default build-bench in the repository: see run.sh)
+# Environment: RUNS (default 5), FILES and FOLDERS (the small-file tree's size), LARGE_MIB (size of
+# each of the 3 large files, default 256), WORK (default a fresh folder under /tmp), KEEP=1 keeps
+# the trees, STRACE=0 skips the system-call count.
 set -euo pipefail
+. "$(dirname "$0")/common.sh"
 
-BUILD=${1:-/work/build-h4-rel}
+BUILD=$(build_dir "${1:-}")
 COPY=$BUILD/bench/copy_folder
 RUNS=${RUNS:-5}
-[[ -x $COPY ]] || { echo "missing $COPY: build the copy_folder target first" >&2; exit 1; }
+LARGE_MIB=${LARGE_MIB:-256}
+need "$COPY" python3 cp rsync
 
-WORK=${WORK:-$(mktemp -d /tmp/quernel-bench-copie.XXXXXX)}
-mkdir -p -- "$WORK"
-cleanup() { [[ ${KEEP:-0} == 1 ]] || rm -rf -- "$WORK"; }
-trap cleanup EXIT
+make_work copie
 
 # Room for the large source and one copy of it, with a margin.
-need_kib=$(( (3 * 256 * 2 + 512) * 1024 ))
+need_kib=$(( (3 * LARGE_MIB * 2 + 512) * 1024 ))
 avail_kib=$(df -Pk "$WORK" | awk 'NR==2 {print $4}')
 if (( avail_kib < need_kib )); then
   echo "not enough free space in $WORK: $avail_kib KiB, need $need_kib KiB" >&2
@@ -28,46 +28,38 @@ LARGE=$WORK/large
 if [[ -f $WORK/.trees-ready ]]; then
   echo "reusing the trees in $WORK"
 else
-echo "generating trees in $WORK ..."
-python3 - "$SMALL" "$LARGE" <<'EOF'
+  echo "generating trees in $WORK ..."
+  gen_tree copie "$SMALL"
+  python3 - "$LARGE" "$LARGE_MIB" <<'PY'
 import os, sys
-small, large = sys.argv[1], sys.argv[2]
-# 50,000 files of 200 B to 8 KiB in 2,000 folders: 40 folders of 49 subfolders each, plus the 40.
-n = 0
-for a in range(40):
-    for b in range(50):
-        d = os.path.join(small, f"d{a:02d}", f"s{b:02d}") if b else os.path.join(small, f"d{a:02d}")
-        os.makedirs(d, exist_ok=True)
-        for f in range(25):
-            size = 200 + (n * 7919) % 8000
-            with open(os.path.join(d, f"fichier{f:02d}.txt"), "wb") as fh:
-                fh.write((b"%07d " % n) * (size // 8 + 1))
-            n += 1
+large, mib = sys.argv[1], int(sys.argv[2])
 os.makedirs(large, exist_ok=True)
 chunk = os.urandom(1 << 20)
 for i in range(3):
     with open(os.path.join(large, f"gros{i}.bin"), "wb") as fh:
-        for _ in range(256):
+        for _ in range(mib):
             fh.write(chunk)
-print(f"{n} small files, 3 files of 256 MiB")
-EOF
-touch "$WORK/.trees-ready"
+print(f"3 files of {mib} MiB")
+PY
+  touch "$WORK/.trees-ready"
 fi
 sync
 
-now_ns() { date +%s%N; }
-# Runs "$@" once and prints its wall time in seconds.
+# Runs "$@" once and prints two wall times in seconds: the command alone, and the command
+# followed by sync. The earlier runs' writes are flushed first, untimed; the first figure still
+# varies with the page cache's writeback, which the second one includes.
 timed() {
-  local t0 t1
+  local t0 t1 t2
   sync
   t0=$(now_ns)
-  "$@" >/dev/null
+  "$@" >/dev/null || { echo "failed: $*" >&2; return 1; }
   t1=$(now_ns)
-  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f\n", (b - a) / 1e9 }'
+  sync
+  t2=$(now_ns)
+  awk -v a="$t0" -v b="$t1" -v c="$t2" 'BEGIN { printf "%.4f %.4f\n", (b - a) / 1e9, (c - a) / 1e9 }'
 }
-median() { sort -g | awk '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.4f", m }'; }
 
-# One run of tool $1 on tree $2 into $3; prints its wall time.
+# One run of tool $1 on tree $2 into $3; prints its wall times.
 run() {
   local tool=$1 src=$2 dst=$3
   case $tool in
@@ -82,10 +74,11 @@ run() {
 # Medians over RUNS rounds after one warm-up round; the tools take turns within each round, so
 # that a change of load on the machine falls on all of them alike. $1: fresh (an empty
 # destination for every run) or update (one up-to-date destination); $2: the tree; then the tools.
-declare -A MED
+# MED[tool]: the median of the copy alone; SYNC[tool]: of the copy followed by sync.
+declare -A MED SYNC
 rounds() {
   local kind=$1 src=$2; shift 2
-  local -A times=()
+  local -A alone=() synced=()
   local dst=$WORK/dst-up
   if [[ $kind == update ]]; then
     rm -rf -- "$dst"
@@ -95,16 +88,21 @@ rounds() {
   for ((i = 0; i <= RUNS; i++)); do
     for tool in "$@"; do
       [[ $kind == fresh ]] && { dst=$WORK/dst-$tool; rm -rf -- "$dst"; }
-      local t
+      local t a s
       t=$(run "$tool" "$src" "$dst")
-      ((i > 0)) && times[$tool]+="$t "
+      read -r a s <<<"$t"
+      if ((i > 0)); then
+        alone[$tool]+="$a "
+        synced[$tool]+="$s "
+      fi
     done
   done
   rm -rf -- "$WORK"/dst-*
-  for tool in "$@"; do MED[$tool]=$(printf '%s\n' ${times[$tool]} | median); done
+  for tool in "$@"; do
+    MED[$tool]=$(printf '%s\n' ${alone[$tool]} | median)
+    SYNC[$tool]=$(printf '%s\n' ${synced[$tool]} | median)
+  done
 }
-
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 echo "small files, full copy (median of $RUNS, seconds):"
 rounds fresh "$SMALL" quernel cp rsync
@@ -112,10 +110,12 @@ echo "  quernel ${MED[quernel]}   cp -a ${MED[cp]}   rsync -a ${MED[rsync]}" \
   "  quernel/cp $(ratio "${MED[quernel]}" "${MED[cp]}")" \
   "  quernel/rsync $(ratio "${MED[quernel]}" "${MED[rsync]}")"
 
-echo "large files, full copy:"
+echo "large files, full copy (the same rounds: the copy alone, then the copy followed by sync):"
 rounds fresh "$LARGE" quernel cp rsync
-echo "  quernel ${MED[quernel]}   cp -a ${MED[cp]}   rsync -a ${MED[rsync]}" \
+echo "  copy alone:  quernel ${MED[quernel]}   cp -a ${MED[cp]}   rsync -a ${MED[rsync]}" \
   "  quernel/cp $(ratio "${MED[quernel]}" "${MED[cp]}")"
+echo "  with sync:   quernel ${SYNC[quernel]}   cp -a ${SYNC[cp]}   rsync -a ${SYNC[rsync]}" \
+  "  quernel/cp $(ratio "${SYNC[quernel]}" "${SYNC[cp]}")"
 
 echo "small files, update of an up-to-date destination:"
 rounds update "$SMALL" quernel-maj rsync cp-u
