@@ -680,8 +680,7 @@ void TForm1::Connecte() {
 }
 
 void TForm1::RemplitFavoris() {
-  const std::string dossier = dossierExe_ + "Tâches" + platform::kPathDelim + "favorites";
-  platform::OpenDir lecture(dossier);
+  platform::OpenDir lecture(DossierFavorites(dossierExe_));
   if (!lecture.ok()) return;
   std::vector<platform::DirEntry> entrees;
   lecture.Read(entrees);
@@ -704,11 +703,8 @@ void TForm1::FormCreate() {
   MontrePage(QStringLiteral("Fichier"));
 
   // The working folders; a failure shows later, when a save or a favourite needs them.
-  const std::string taches = dossierExe_ + "Tâches";
-  if (!platform::DirectoryExistsUTF8(taches)) platform::CreateDirUTF8(taches);
-  DirectoryEditEnregistrerSous->RootDir = taches;
-  const std::string favorites = taches + platform::kPathDelim + "favorites";
-  if (!platform::DirectoryExistsUTF8(favorites)) platform::CreateDirUTF8(favorites);
+  CreeDossiersDeTravail(dossierExe_);
+  DirectoryEditEnregistrerSous->RootDir = DossierTaches(dossierExe_);
 
   dossierAppData_ = DossierAppDataParDefaut();
   if (!platform::DirectoryExistsUTF8(dossierAppData_)) platform::CreateDirUTF8(dossierAppData_);
@@ -807,8 +803,7 @@ void TForm1::ButtonEnregistrerSousClick() {
 void TForm1::ButtonExecuteLaTacheFavoriteClick() {
   if (EnCours()) return;
   MemoListeDesTaches->clear();
-  const std::string favorites =
-      dossierExe_ + "Tâches" + platform::kPathDelim + "favorites" + platform::kPathDelim;
+  const std::string favorites = platform::AppendPathDelim(DossierFavorites(dossierExe_));
   // The displayed order decides, not the order of the clicks.
   for (int i = 0; i < FileListBoxTachesFavorites->count(); ++i) {
     QListWidgetItem* entree = FileListBoxTachesFavorites->item(i);
@@ -950,36 +945,27 @@ void TForm1::ButtonCommandeExterneClick() {
 
 // Enabling: each copy radio acts when it becomes selected only.
 
-void TForm1::RadioButtonCopieTousAgesChange() {
-  if (!RadioButtonCopieTousAges->isChecked()) return;
+void TForm1::ActiveChoixCopie(bool ages, bool miseAJour) {
   for (TLabeledEdit* age : {LEditCopieJours, LEditCopieHeures, LEditCopieMinutes}) {
-    age->setEnabled(false);
+    age->setEnabled(ages);
   }
-  LabelMiseAJour->setEnabled(false);
+  LabelMiseAJour->setEnabled(miseAJour);
+}
+
+void TForm1::RadioButtonCopieTousAgesChange() {
+  if (RadioButtonCopieTousAges->isChecked()) ActiveChoixCopie(false, false);
 }
 
 void TForm1::RadioButtonCopieRecentsChange() {
-  if (!RadioButtonCopieRecents->isChecked()) return;
-  for (TLabeledEdit* age : {LEditCopieJours, LEditCopieHeures, LEditCopieMinutes}) {
-    age->setEnabled(true);
-  }
-  LabelMiseAJour->setEnabled(false);
+  if (RadioButtonCopieRecents->isChecked()) ActiveChoixCopie(true, false);
 }
 
 void TForm1::RadioButtonCopieAnciensChange() {
-  if (!RadioButtonCopieAnciens->isChecked()) return;
-  for (TLabeledEdit* age : {LEditCopieJours, LEditCopieHeures, LEditCopieMinutes}) {
-    age->setEnabled(true);
-  }
-  LabelMiseAJour->setEnabled(false);
+  if (RadioButtonCopieAnciens->isChecked()) ActiveChoixCopie(true, false);
 }
 
 void TForm1::RadioButtonCopieMiseAJourChange() {
-  if (!RadioButtonCopieMiseAJour->isChecked()) return;
-  for (TLabeledEdit* age : {LEditCopieJours, LEditCopieHeures, LEditCopieMinutes}) {
-    age->setEnabled(false);
-  }
-  LabelMiseAJour->setEnabled(true);
+  if (RadioButtonCopieMiseAJour->isChecked()) ActiveChoixCopie(false, true);
 }
 
 void TForm1::RadioButtonSupprimeFichiersTousAgesChange() {

@@ -206,6 +206,8 @@ class TForm1 : public QWidget {
   void MontrePage(const QString& titre);
   void AjouteAuMoniteur(const std::string& message);
   void AgeChange(TLabeledEdit* champ);
+  // The copy page's age fields and update note, enabled or not as the selected age radio wants.
+  void ActiveChoixCopie(bool ages, bool miseAJour);
   // Disables what could change the task list or start a run, or gives it back.
   void Verrouille(bool pendantExecution);
   void Rafraichit();

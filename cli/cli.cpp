@@ -2,8 +2,7 @@
 
 #include <cstddef>
 
-#include "platform/dirs.h"
-#include "platform/paths.h"
+#include "tasks/dossiers_travail.h"
 #include "tasks/execution.h"
 #include "tasks/sortie.h"
 #include "textio/esd.h"
@@ -74,17 +73,6 @@ bool ChargeFichier(const std::string& nom, std::vector<std::string>& taches, std
     return false;
   }
   return true;
-}
-
-// The per-user folder of the report file, created when missing (a failure shows when the report
-// cannot be written).
-std::string DossierAppData() {
-  const std::string donnees = platform::UserDataDir();
-  if (donnees.empty()) return platform::ExecutableDir();
-  const std::string dossier =
-      platform::AppendPathDelim(platform::AppendPathDelim(donnees) + "quernel");
-  platform::ForceDirectories(dossier);
-  return dossier;
 }
 
 int ErreurUsage(std::ostream& err, const std::string& message) {
@@ -182,7 +170,7 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   env.sortie = &sortie;
   env.horloge = &horloge;
   env.fichierRapport = fichierRapport;
-  if (fichierRapport.empty()) env.dossierAppData = DossierAppData();
+  if (fichierRapport.empty()) env.dossierAppData = DossierAppDataParDefaut();
   env.apresTache = [&sortie](int) { sortie.Imprime(); };
 
   const ResultatExecution r = ExecuteLesTaches(taches, env);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "fileops/compte_rendu.h"
 #include "fileops/etapes.h"
 #include "fileops/selection.h"
 #include "platform/files.h"
@@ -40,13 +41,7 @@ bool EtapeOteAttributs(ContexteTache& ctx, int n, const std::string& ligne) {
   const bool ok = EnleveAttributs(p[0], p[1] == InclureSousDossiers, p[2]);
   const std::string appel =
       "EnleveAttributs( \"" + p[0] + "\", \"" + p[1] + "\", \"" + p[2] + "\" ).";
-  if (ok) {
-    ctx.sortie.Ajoute("Tâche " + std::to_string(n) + " exécutée: " + appel);
-    Ecris2(appel);
-  } else {
-    ctx.sortie.Ajoute("Erreur dans la tâche " + std::to_string(n) + ": " + appel);
-    Ecris2("ERREUR " + appel);
-  }
+  CompteRendu(ctx, n, ok, appel);
   return ok;
 }
 

@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "fileops/compte_rendu.h"
 #include "fileops/etapes.h"
 #include "fileops/selection.h"
 #include "platform/copy.h"
@@ -37,8 +38,6 @@ bool EgauxSansCasse(std::string_view a, std::string_view b) {
            return Majuscule(x) == Majuscule(y);
          });
 }
-
-std::string Guillemets(const std::string& s) { return "\"" + s + "\""; }
 
 // The folder part of a full name, delimiter included, and the name alone.
 void Coupe(const std::string& complet, std::string& dossier, std::string& nom) {

@@ -18,7 +18,8 @@ bool ForceDirectories(const std::string& path);
 
 // Deletes the content of `directoryName` and, unless `onlyChilds`, the folder itself. Stops at the
 // first entry that cannot be removed (a read-only file included) and answers false. Never follows
-// a link to a folder; refuses an empty path and a file-system root.
+// a link to a folder: a link inside is removed itself, and a `directoryName` that is a link is
+// refused. Refuses an empty path and a file-system root.
 bool DeleteDirectory(const std::string& directoryName, bool onlyChilds);
 
 }  // namespace quernel::platform

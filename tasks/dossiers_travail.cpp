@@ -15,13 +15,25 @@ std::string DossierAppDataParDefaut() {
   return dossier;
 }
 
-std::string DossierTaches() { return platform::ExecutableDir() + "Tâches"; }
+std::string DossierTaches(const std::string& dossierExe) {
+  return platform::AppendPathDelim(dossierExe) + "Tâches";
+}
 
-void CreeDossiersDeTravail() {
-  const std::string taches = DossierTaches();
+std::string DossierTaches() { return DossierTaches(platform::ExecutableDir()); }
+
+std::string DossierFavorites(const std::string& dossierExe) {
+  return platform::AppendPathDelim(DossierTaches(dossierExe)) + "favorites";
+}
+
+std::string DossierFavorites() { return DossierFavorites(platform::ExecutableDir()); }
+
+void CreeDossiersDeTravail(const std::string& dossierExe) {
+  const std::string taches = DossierTaches(dossierExe);
   if (!platform::DirectoryExistsUTF8(taches)) platform::CreateDirUTF8(taches);
-  const std::string favorites = platform::AppendPathDelim(taches) + "favorites";
+  const std::string favorites = DossierFavorites(dossierExe);
   if (!platform::DirectoryExistsUTF8(favorites)) platform::CreateDirUTF8(favorites);
 }
+
+void CreeDossiersDeTravail() { CreeDossiersDeTravail(platform::ExecutableDir()); }
 
 }  // namespace quernel

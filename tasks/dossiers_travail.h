@@ -11,11 +11,19 @@ namespace quernel {
 // platform has no user data folder.
 std::string DossierAppDataParDefaut();
 
-// The folder "Tâches" beside the executable, without trailing delimiter.
+// The folder "Tâches" in `dossierExe` (with or without trailing delimiter), or beside the running
+// executable; no trailing delimiter.
+std::string DossierTaches(const std::string& dossierExe);
 std::string DossierTaches();
 
-// Creates "Tâches" and "Tâches/favorites" beside the executable when missing, one level each;
-// failures are ignored.
+// The folder "Tâches/favorites" in `dossierExe`, or beside the running executable; no trailing
+// delimiter.
+std::string DossierFavorites(const std::string& dossierExe);
+std::string DossierFavorites();
+
+// Creates "Tâches" and "Tâches/favorites" in `dossierExe` (by default beside the executable) when
+// missing, one level each; failures are ignored.
+void CreeDossiersDeTravail(const std::string& dossierExe);
 void CreeDossiersDeTravail();
 
 }  // namespace quernel

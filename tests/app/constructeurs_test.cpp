@@ -7,7 +7,7 @@
 
 using quernel::TForm1;
 using quernel::TLabeledEdit;
-using quernel::test::EnvironnementFenetre;
+using quernel::test::TestFenetre;
 
 using Preparation = std::function<void(TForm1&)>;
 Q_DECLARE_METATYPE(Preparation)
@@ -36,19 +36,10 @@ void SourceEtDestination(TForm1& f) {
 
 }  // namespace
 
-class ConstructeursTest : public QObject {
+class ConstructeursTest : public TestFenetre {
   Q_OBJECT
 
  private Q_SLOTS:
-  void init() {
-    env_ = std::make_unique<EnvironnementFenetre>();
-    f_ = env_->Fenetre();
-  }
-  void cleanup() {
-    f_.reset();
-    env_.reset();
-  }
-
   // Each row prepares the page, clicks its button and reads the one line appended.
   void lignes_data() {
     QTest::addColumn<Preparation>("preparation");
@@ -376,10 +367,6 @@ class ConstructeursTest : public QObject {
     f_->CheckBoxDossierDateHeure->click();
     QCOMPARE(f_->LEditSousDossierDansDateHeure->text(), QStringLiteral("x"));
   }
-
- private:
-  std::unique_ptr<EnvironnementFenetre> env_;
-  std::unique_ptr<TForm1> f_;
 };
 
 QTEST_MAIN(ConstructeursTest)

@@ -11,13 +11,12 @@
 
 using quernel::SortieFenetre;
 using quernel::TForm1;
-using quernel::test::EnvironnementFenetre;
 using quernel::test::Lignes;
+using quernel::test::Q;
 using quernel::test::ReadFileBytes;
+using quernel::test::TestFenetre;
 
 namespace {
-
-QString Q(const std::string& texte) { return QString::fromStdString(texte); }
 
 QString LigneDeCloture(const TForm1& f) {
   return "Le fichier \"" + Q(f.DossierAppData()) +
@@ -32,19 +31,10 @@ QStringList Liste(const std::vector<std::string>& lignes) {
 
 }  // namespace
 
-class ExecutionTest : public QObject {
+class ExecutionTest : public TestFenetre {
   Q_OBJECT
 
  private Q_SLOTS:
-  void init() {
-    env_ = std::make_unique<EnvironnementFenetre>();
-    f_ = env_->Fenetre();
-  }
-  void cleanup() {
-    f_.reset();
-    env_.reset();
-  }
-
   // A folder created, an inactive line, a program that cannot start: the output lines of each
   // step, then the closing lines; the report holds every task number.
   void executeParLeBouton() {
@@ -247,10 +237,6 @@ class ExecutionTest : public QObject {
     QCOMPARE(lignes.last(), QStringLiteral("fin 20000"));
     QCOMPARE(lignes.value(10), QStringLiteral("fin 1000"));
   }
-
- private:
-  std::unique_ptr<EnvironnementFenetre> env_;
-  std::unique_ptr<TForm1> f_;
 };
 
 QTEST_MAIN(ExecutionTest)

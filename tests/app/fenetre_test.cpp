@@ -11,8 +11,9 @@ using quernel::TDirectoryEdit;
 using quernel::TFileNameEdit;
 using quernel::TForm1;
 using quernel::TLabeledEdit;
-using quernel::test::EnvironnementFenetre;
 using quernel::test::Lignes;
+using quernel::test::TestFenetre;
+using quernel::test::VariableTemporaire;
 
 namespace {
 
@@ -26,30 +27,21 @@ QStringList Liste(std::initializer_list<const char*> lignes) {
 
 }  // namespace
 
-class FenetreTest : public QObject {
+class FenetreTest : public TestFenetre {
   Q_OBJECT
 
  private Q_SLOTS:
-  void init() {
-    env_ = std::make_unique<EnvironnementFenetre>();
-    fenetre_ = env_->Fenetre();
-  }
-  void cleanup() {
-    fenetre_.reset();
-    env_.reset();
-  }
-
   void fenetre() {
-    QCOMPARE(fenetre_->objectName(), QStringLiteral("Form1"));
-    QCOMPARE(fenetre_->windowTitle(), QStringLiteral("Quernel"));
-    QVERIFY(!fenetre_->windowIcon().isNull());
-    QVERIFY(fenetre_->windowIcon().availableSizes().contains(QSize(256, 256)));
-    QVERIFY(fenetre_->minimumWidth() > 0 && fenetre_->minimumHeight() > 0);
-    QCOMPARE(fenetre_->size(), QSize(1219, 800));
+    QCOMPARE(f_->objectName(), QStringLiteral("Form1"));
+    QCOMPARE(f_->windowTitle(), QStringLiteral("Quernel"));
+    QVERIFY(!f_->windowIcon().isNull());
+    QVERIFY(f_->windowIcon().availableSizes().contains(QSize(256, 256)));
+    QVERIFY(f_->minimumWidth() > 0 && f_->minimumHeight() > 0);
+    QCOMPARE(f_->size(), QSize(1219, 800));
     // Every control inherits the fixed-pitch font.
-    for (QWidget* controle : {static_cast<QWidget*>(fenetre_.get()),
-                              static_cast<QWidget*>(fenetre_->ButtonCopieDossier),
-                              static_cast<QWidget*>(fenetre_->MemoListeDesTaches)}) {
+    for (QWidget* controle :
+         {static_cast<QWidget*>(f_.get()), static_cast<QWidget*>(f_->ButtonCopieDossier),
+          static_cast<QWidget*>(f_->MemoListeDesTaches)}) {
       const QFontMetrics mesure(controle->font());
       QCOMPARE(mesure.horizontalAdvance(QLatin1Char('i')),
                mesure.horizontalAdvance(QLatin1Char('M')));
@@ -81,14 +73,14 @@ class FenetreTest : public QObject {
     QFETCH(int, index);
     QFETCH(QString, nom);
     QFETCH(QString, titre);
-    auto* notebook = fenetre_->findChild<QTabWidget*>(QStringLiteral("Notebook1"));
+    auto* notebook = f_->findChild<QTabWidget*>(QStringLiteral("Notebook1"));
     QVERIFY(notebook != nullptr);
     QCOMPARE(notebook->count(), 10);
     QCOMPARE(notebook->widget(index)->objectName(), nom);
     QCOMPARE(notebook->tabText(index), titre);
   }
 
-  void ouvreSurFichier() { QCOMPARE(fenetre_->Notebook1->currentWidget(), fenetre_->Page5); }
+  void ouvreSurFichier() { QCOMPARE(f_->Notebook1->currentWidget(), f_->Page5); }
 
   // Caption (or the caption label of a labelled edit), text, enabled state and check state of
   // every control that has one, as the window opens.
@@ -214,7 +206,7 @@ class FenetreTest : public QObject {
     QFETCH(QString, texte);
     QFETCH(bool, actif);
     QFETCH(int, coche);
-    auto* controle = fenetre_->findChild<QWidget*>(nom);
+    auto* controle = f_->findChild<QWidget*>(nom);
     QVERIFY2(controle != nullptr, qPrintable(nom));
     QCOMPARE(controle->isEnabled(), actif);
     if (auto* edit = qobject_cast<TLabeledEdit*>(controle)) {
@@ -261,7 +253,7 @@ class FenetreTest : public QObject {
     QFETCH(bool, defilement);
     QFETCH(bool, fondBouton);
     QFETCH(int, lignes);
-    auto* pane = fenetre_->findChild<QPlainTextEdit*>(nom);
+    auto* pane = f_->findChild<QPlainTextEdit*>(nom);
     QVERIFY2(pane != nullptr, qPrintable(nom));
     QCOMPARE(pane->isReadOnly(), lectureSeule);
     QCOMPARE(pane->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff, defilement);
@@ -272,14 +264,14 @@ class FenetreTest : public QObject {
   }
 
   void textes() {
-    QCOMPARE(Lignes(fenetre_->MemoMoniteur),
+    QCOMPARE(Lignes(f_->MemoMoniteur),
              Liste({"TACHES ELEMENTAIRES, TACHES, TACHES FAVORITES", "Voir sous l'onglet \"Aide\".",
                     "", "", "   ", "", "", ""}));
     QCOMPARE(
-        Lignes(fenetre_->MemoAPropos),
+        Lignes(f_->MemoAPropos),
         Liste({"A propos de l'application \"Quernel (Quernel.exe)\"", "", "",
                "Mise à jour disponible sur https://quernel.example/", "", "Version 2009-11-12-A"}));
-    QCOMPARE(Lignes(fenetre_->MemoCommandeExterne),
+    QCOMPARE(Lignes(f_->MemoCommandeExterne),
              Liste({"Exemple 1:", "            C:\\Program Files\\Internet Explorer\\iexplore.exe",
                     "            https://quernel.example/", "",
                     "Exemple 2:", "            C:\\Windows\\System32\\CMD.exe",
@@ -287,24 +279,24 @@ class FenetreTest : public QObject {
                     "Exemple 3:", "           C:\\Windows\\System32\\robocopy.exe",
                     "           /S \"C:\\Users\\Ulvane\\Temporaires\" \"C:\\Users\\Ulvane\\Work\" "
                     "/LOG:\"Robocopy-Journal.txt\""}));
-    QCOMPARE(Lignes(fenetre_->MemoSupprimeAide),
+    QCOMPARE(Lignes(f_->MemoSupprimeAide),
              Liste({"FILTRE DE FICHIERS", "Voir sous l'onglet \"Aide\".", "",
                     "POUR SUPPRIMER UN SEUL FICHIER", "    - ne pas \"Inclure les sous-dossiers\";",
                     "    - comme filtre, entrer le nom du fichier;",
                     "    - sélectionner les fichiers \"De tous âges\".", "", ""}));
-    const QStringList copie = Lignes(fenetre_->MemoAideCopieDossier);
+    const QStringList copie = Lignes(f_->MemoAideCopieDossier);
     QCOMPARE(copie.value(4),
              QStringLiteral("Si la source est \"c:\\da\\db\" et la destination \"c:\\dx\\dy\\dz\", "
                             "alors le contenu du dossier db est copié dans le dossier dz."));
     QVERIFY(copie.value(6).endsWith(QStringLiteral("(sans tenir compte de son âge) ")));
-    const QStringList liste = Lignes(fenetre_->MemoAideListeDesTaches);
+    const QStringList liste = Lignes(f_->MemoAideListeDesTaches);
     QCOMPARE(liste.value(6), QStringLiteral("Pour enregistrer la \"Liste des tâches\",  utiliser "
                                             "sous l'onglet \"Fichiers\" la rubrique \"Enregistrer "
                                             "sous\"."));
     // The favourites folder is named with this system's delimiter.
     QCOMPARE(liste.value(7), QStringLiteral("Pour définir une tâche favorite, enregistrer la tâche "
                                             "dans le dossier \"Tâches/favorites\"."));
-    const QStringList aide = Lignes(fenetre_->MemoAide);
+    const QStringList aide = Lignes(f_->MemoAide);
     QCOMPARE(aide.value(1),
              QStringLiteral("     *        signifie qu'il faut copier tous les fichiers."));
     QCOMPARE(aide.value(6),
@@ -312,16 +304,16 @@ class FenetreTest : public QObject {
                             "(points-virgules). "));
     QCOMPARE(aide.value(31),
              QStringLiteral("\"1-début.txt\", \"2-traitement.txt\", \"3-fin.txt\"."));
-    QCOMPARE(Lignes(fenetre_->MemoAttributs).value(0),
+    QCOMPARE(Lignes(f_->MemoAttributs).value(0),
              QStringLiteral(
                  "ATTRIBUTS DE FICHIERS ET SUPPRESSION DE FICHIERS OU SUPPRESSION DE DOSSIERS"));
   }
 
   // The about pane can be edited; a new window shows its text again.
   void aProposRevientAuDemarrage() {
-    const QString texte = fenetre_->MemoAPropos->toPlainText();
-    QTest::keyClicks(fenetre_->MemoAPropos, QStringLiteral("modifie"));
-    QVERIFY(fenetre_->MemoAPropos->toPlainText() != texte);
+    const QString texte = f_->MemoAPropos->toPlainText();
+    QTest::keyClicks(f_->MemoAPropos, QStringLiteral("modifie"));
+    QVERIFY(f_->MemoAPropos->toPlainText() != texte);
     auto autre = env_->Fenetre();
     QCOMPARE(autre->MemoAPropos->toPlainText(), texte);
   }
@@ -331,19 +323,18 @@ class FenetreTest : public QObject {
     QVERIFY(quernel::test::Exists(exe + "Tâches"));
     QVERIFY(quernel::test::Exists(exe + "Tâches/favorites"));
     const std::string appData = env_->arbre.Path("donnees/quernel/");
-    QCOMPARE(fenetre_->DossierAppData(), appData);
+    QCOMPARE(f_->DossierAppData(), appData);
     QVERIFY(quernel::test::Exists(appData));
-    QCOMPARE(fenetre_->DossierUser(), env_->arbre.Path("profil"));
+    QCOMPARE(f_->DossierUser(), env_->arbre.Path("profil"));
     // The first start found no favourites folder: its list is empty.
-    QCOMPARE(fenetre_->FileListBoxTachesFavorites->count(), 0);
+    QCOMPARE(f_->FileListBoxTachesFavorites->count(), 0);
     // Only the choosers' start folders are set, no field's text.
-    QCOMPARE(fenetre_->DirectoryEditEnregistrerSous->RootDir, exe + "Tâches");
-    QCOMPARE(fenetre_->DirectoryEditEnregistrerSous->text(), QString());
+    QCOMPARE(f_->DirectoryEditEnregistrerSous->RootDir, exe + "Tâches");
+    QCOMPARE(f_->DirectoryEditEnregistrerSous->text(), QString());
     for (TDirectoryEdit* champ :
-         {fenetre_->DirectoryEditSource, fenetre_->DirectoryEditDest,
-          fenetre_->DirectoryEditDossierPourNouveauDossier,
-          fenetre_->DirectoryEditDossierASupprimer, fenetre_->DirectoryEditEnleveAttributReadOnly,
-          fenetre_->DirectoryEditFichiersASupprimer}) {
+         {f_->DirectoryEditSource, f_->DirectoryEditDest,
+          f_->DirectoryEditDossierPourNouveauDossier, f_->DirectoryEditDossierASupprimer,
+          f_->DirectoryEditEnleveAttributReadOnly, f_->DirectoryEditFichiersASupprimer}) {
       QCOMPARE(champ->RootDir, env_->arbre.Path("profil"));
       QCOMPARE(champ->text(), QString());
     }
@@ -358,11 +349,12 @@ class FenetreTest : public QObject {
 
   // Without USERPROFILE, the profile folder is HOME.
   void profilSansUserprofile() {
-    const QByteArray home = qgetenv("HOME");
-    qunsetenv("USERPROFILE");
-    qputenv("HOME", QByteArray::fromStdString(env_->arbre.Path("maison")));
-    auto autre = env_->Fenetre();
-    qputenv("HOME", home);
+    std::unique_ptr<TForm1> autre;
+    {
+      VariableTemporaire profil("USERPROFILE", std::nullopt);
+      VariableTemporaire home("HOME", env_->arbre.Path("maison"));
+      autre = env_->Fenetre();
+    }
     QCOMPARE(autre->DossierUser(), env_->arbre.Path("maison"));
     QCOMPARE(autre->DirectoryEditSource->RootDir, env_->arbre.Path("maison"));
   }
@@ -387,11 +379,11 @@ class FenetreTest : public QObject {
   // Tab walks through the controls of a page in their order, the browse buttons included; the
   // radio group is one stop, its buttons reached with the arrow keys.
   void ordreDeTabulation() {
-    fenetre_->show();
-    fenetre_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(fenetre_.get()));
-    fenetre_->Notebook1->setCurrentWidget(fenetre_->Page4);
-    fenetre_->DirectoryEditSource->setFocus();
+    f_->show();
+    f_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f_.get()));
+    f_->Notebook1->setCurrentWidget(f_->Page4);
+    f_->DirectoryEditSource->setFocus();
     QStringList parcours;
     for (int i = 0; i < 10; ++i) {
       parcours << QApplication::focusWidget()->objectName();
@@ -405,7 +397,7 @@ class FenetreTest : public QObject {
   }
 
   void departDesChoixDeDossier() {
-    TDirectoryEdit* champ = fenetre_->DirectoryEditSource;
+    TDirectoryEdit* champ = f_->DirectoryEditSource;
     const QString profil = QString::fromStdString(env_->arbre.Path("profil"));
     QCOMPARE(champ->DossierDeDepart(), profil);
     const QString existant = QString::fromStdString(env_->arbre.MakeDir("existant"));
@@ -418,8 +410,8 @@ class FenetreTest : public QObject {
   }
 
   void filtresDesChoixDeFichier() {
-    QCOMPARE(fenetre_->EditNomDuFichierAOuvrir->Filtre(), QStringLiteral("*.txt"));
-    QCOMPARE(fenetre_->FileNameEditCheminProgrammeExterne->Filtre(), QString());
+    QCOMPARE(f_->EditNomDuFichierAOuvrir->Filtre(), QStringLiteral("*.txt"));
+    QCOMPARE(f_->FileNameEditCheminProgrammeExterne->Filtre(), QString());
   }
 
   // The lines of the task list, as the runner, the save and the builders see them.
@@ -437,9 +429,9 @@ class FenetreTest : public QObject {
   void lignesDesTaches() {
     QFETCH(QString, texte);
     QFETCH(QStringList, lignes);
-    fenetre_->MemoListeDesTaches->setPlainText(texte);
+    f_->MemoListeDesTaches->setPlainText(texte);
     QStringList vues;
-    for (const std::string& ligne : fenetre_->LignesDesTaches()) {
+    for (const std::string& ligne : f_->LignesDesTaches()) {
       vues << QString::fromStdString(ligne);
     }
     QCOMPARE(vues, lignes);
@@ -448,25 +440,21 @@ class FenetreTest : public QObject {
   // A line much longer than the pane is wide is still one line.
   void ligneLongueResteUneLigne() {
     const std::string longue = "CopieDossier|" + std::string(3000, 'x') + "|||MiseAJour||";
-    fenetre_->AjouteTache(longue);
-    const std::vector<std::string> lignes = fenetre_->LignesDesTaches();
+    f_->AjouteTache(longue);
+    const std::vector<std::string> lignes = f_->LignesDesTaches();
     QCOMPARE(lignes.size(), std::size_t{1});
     QCOMPARE(lignes[0], longue);
   }
 
   // Appending follows whatever the user typed, also a last line without a line break.
   void ajouteApresLeTexteTape() {
-    QTest::keyClicks(fenetre_->MemoListeDesTaches, QStringLiteral("-tape"));
-    fenetre_->AjouteTache("Exec|a|b");
-    fenetre_->AjouteTache("");
-    fenetre_->AjouteTache("Exec|c|d");
+    QTest::keyClicks(f_->MemoListeDesTaches, QStringLiteral("-tape"));
+    f_->AjouteTache("Exec|a|b");
+    f_->AjouteTache("");
+    f_->AjouteTache("Exec|c|d");
     std::vector<std::string> attendues = {"-tape", "Exec|a|b", "", "Exec|c|d"};
-    QCOMPARE(fenetre_->LignesDesTaches(), attendues);
+    QCOMPARE(f_->LignesDesTaches(), attendues);
   }
-
- private:
-  std::unique_ptr<EnvironnementFenetre> env_;
-  std::unique_ptr<TForm1> fenetre_;
 };
 
 QTEST_MAIN(FenetreTest)

@@ -7,15 +7,14 @@
 #include "tests/app/support_fenetre.h"
 
 using quernel::TForm1;
-using quernel::test::EnvironnementFenetre;
 using quernel::test::Lignes;
+using quernel::test::Q;
 using quernel::test::ReadFileBytes;
+using quernel::test::TestFenetre;
 
 namespace {
 
 constexpr int kLignesInitialesDuMoniteur = 8;
-
-QString Q(const std::string& texte) { return QString::fromStdString(texte); }
 
 // The messages appended to the status pane after its initial text.
 QStringList Messages(const TForm1& f) {
@@ -28,18 +27,13 @@ std::vector<std::string> Taches(std::initializer_list<const char*> lignes) {
 
 }  // namespace
 
-class FichiersTest : public QObject {
+class FichiersTest : public TestFenetre {
   Q_OBJECT
 
  private Q_SLOTS:
   void init() {
-    env_ = std::make_unique<EnvironnementFenetre>();
-    f_ = env_->Fenetre();
+    TestFenetre::init();
     dossier_ = env_->arbre.MakeDir("listes");
-  }
-  void cleanup() {
-    f_.reset();
-    env_.reset();
   }
 
   void enregistreEtRecharge() {
@@ -228,8 +222,6 @@ class FichiersTest : public QObject {
     f_->ButtonFichierOuvrir->click();
   }
 
-  std::unique_ptr<EnvironnementFenetre> env_;
-  std::unique_ptr<TForm1> f_;
   std::string dossier_;
 };
 

@@ -5,39 +5,28 @@
 
 namespace quernel::test {
 
-namespace {
-
-void Remet(const char* nom, bool etait, const QByteArray& valeur) {
-  if (etait) {
-    qputenv(nom, valeur);
-  } else {
-    qunsetenv(nom);
-  }
-}
-
-}  // namespace
-
 EnvironnementFenetre::EnvironnementFenetre()
-    : xdgEtait_(qEnvironmentVariableIsSet("XDG_DATA_HOME")),
-      profilEtait_(qEnvironmentVariableIsSet("USERPROFILE")),
-      ancienXdg_(qgetenv("XDG_DATA_HOME")),
-      ancienProfil_(qgetenv("USERPROFILE")) {
+    : xdg_("XDG_DATA_HOME", arbre.Path("donnees")), profil_("USERPROFILE", arbre.Path("profil")) {
   arbre.MakeDir("exe");
   arbre.MakeDir("donnees");
   arbre.MakeDir("profil");
-  qputenv("XDG_DATA_HOME", QByteArray::fromStdString(arbre.Path("donnees")));
-  qputenv("USERPROFILE", QByteArray::fromStdString(arbre.Path("profil")));
-}
-
-EnvironnementFenetre::~EnvironnementFenetre() {
-  Remet("XDG_DATA_HOME", xdgEtait_, ancienXdg_);
-  Remet("USERPROFILE", profilEtait_, ancienProfil_);
 }
 
 std::unique_ptr<TForm1> EnvironnementFenetre::Fenetre() {
   auto fenetre = std::make_unique<TForm1>(OptionsFenetre{DossierExe()});
   fenetre->MontreErreur = [this](const QString& message) { erreurs << message; };
   return fenetre;
+}
+
+void TestFenetre::init() {
+  env_ = std::make_unique<EnvironnementFenetre>();
+  f_ = env_->Fenetre();
+}
+
+void TestFenetre::cleanup() {
+  // The window goes before the tree it works in.
+  f_.reset();
+  env_.reset();
 }
 
 QStringList Lignes(const QPlainTextEdit* pane) {

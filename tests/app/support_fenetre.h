@@ -5,11 +5,14 @@
 #include <memory>
 #include <string>
 
+#include <QObject>
 #include <QPlainTextEdit>
+#include <QString>
 #include <QStringList>
 
 #include "app/cmd.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/variable_temporaire.h"
 
 namespace quernel::test {
 
@@ -19,7 +22,6 @@ namespace quernel::test {
 class EnvironnementFenetre {
  public:
   EnvironnementFenetre();
-  ~EnvironnementFenetre();
 
   // A window over this tree. Errors that break a run off are collected in `erreurs`.
   std::unique_ptr<TForm1> Fenetre();
@@ -32,14 +34,29 @@ class EnvironnementFenetre {
   QStringList erreurs;
 
  private:
-  bool xdgEtait_;
-  bool profilEtait_;
-  QByteArray ancienXdg_;
-  QByteArray ancienProfil_;
+  VariableTemporaire xdg_;
+  VariableTemporaire profil_;
+};
+
+// Base of the window test classes: every test function gets a fresh tree and a window over it.
+// A class that needs more in init() calls TestFenetre::init() first.
+class TestFenetre : public QObject {
+  Q_OBJECT
+
+ protected Q_SLOTS:
+  void init();
+  void cleanup();
+
+ protected:
+  std::unique_ptr<EnvironnementFenetre> env_;
+  std::unique_ptr<TForm1> f_;
 };
 
 // The lines of a pane, one per text block.
 QStringList Lignes(const QPlainTextEdit* pane);
+
+// A UTF-8 string as a QString.
+inline QString Q(const std::string& texte) { return QString::fromStdString(texte); }
 
 }  // namespace quernel::test
 

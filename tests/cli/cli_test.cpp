@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/variable_temporaire.h"
 
 namespace quernel::cli {
 namespace {
@@ -61,11 +62,6 @@ std::string Affiche(const std::string& texte) {
 
 class CliTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    setenv("XDG_DATA_HOME", donnees.c_str(), 1);
-    setenv("TZ", "Europe/Paris", 1);
-  }
-
   int Lance(const Args& args, bool terminal = false) {
     out.str("");
     err.str("");
@@ -76,6 +72,8 @@ class CliTest : public ::testing::Test {
   // Missing, with a missing parent: the run creates it.
   const std::string donnees = dir.Path("donnees/profond");
   const std::string rapportParDefaut = donnees + "/quernel/Dernière exécution.txt";
+  test::VariableTemporaire xdg_{"XDG_DATA_HOME", donnees};
+  test::VariableTemporaire tz_{"TZ", "Europe/Paris"};
   std::ostringstream out;
   std::ostringstream err;
 };

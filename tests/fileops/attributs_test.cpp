@@ -12,9 +12,8 @@
 
 #include "fileops/etapes.h"
 #include "fileops/selection.h"
-#include "tests/fileops/rapport.h"
+#include "tests/support/rapport.h"
 #include "tests/support/temp_dir.h"
-#include "textio/esd.h"
 
 namespace quernel {
 namespace {
@@ -55,14 +54,9 @@ class Immuable {
   bool ok_ = false;
 };
 
-class Attributs : public ::testing::Test {
+class Attributs : public test::AvecRapport {
  protected:
-  void SetUp() override { VideCanal2(); }
-  void TearDown() override { VideCanal2(); }
-  Lignes Rapport() { return test::LignesDuRapport(rapports); }
-
   ScopedTempDir t;
-  ScopedTempDir rapports;
 };
 
 TEST_F(Attributs, UnFichierEnLectureSeuleSurTrois) {

@@ -10,11 +10,9 @@
 
 #include "fileops/etapes.h"
 #include "fileops/selection.h"
-#include "platform/copy.h"
 #include "tasks/execution.h"
-#include "tests/fileops/rapport.h"
+#include "tests/support/rapport.h"
 #include "tests/support/temp_dir.h"
-#include "textio/esd.h"
 
 namespace quernel {
 namespace {
@@ -45,33 +43,8 @@ std::string LigneEchecSortie(const std::string& src) {
 std::string LigneDossier(const std::string& d) { return "CreateDirUTF8( " + Q(d) + " )"; }
 std::string LigneDossierEtape(const std::string& d) { return "CreateDirUTF8( " + Q(d) + " )."; }
 
-Lignes Decoupe(const std::string& texte) {
-  Lignes lignes;
-  if (texte.empty()) return lignes;
-  std::string::size_type debut = 0;
-  for (;;) {
-    const std::string::size_type p = texte.find("\r\n", debut);
-    lignes.push_back(texte.substr(debut, p - debut));
-    if (p == std::string::npos) return lignes;
-    debut = p + 2;
-  }
-}
-
-bool SansTemporaire(const std::string& racine) {
-  for (const std::string& e : ListTree(racine)) {
-    if (e.find(platform::kCopyTempPrefix) != std::string::npos) return false;
-  }
-  return true;
-}
-
-class CopieTest : public ::testing::Test {
+class CopieTest : public test::AvecRapport {
  protected:
-  void SetUp() override { VideCanal2(); }
-  void TearDown() override { VideCanal2(); }
-
-  // The report lines written since the last call, read back through the channel's own close.
-  Lignes Rapport() { return test::LignesDuRapport(rapports_); }
-
   bool Copie(const std::string& src, bool sous, const std::string& filtre, const std::string& age,
              const std::string& dst) {
     return CopieDossier(sortie, horloge, src, sous, filtre, age, dst);
@@ -80,9 +53,6 @@ class CopieTest : public ::testing::Test {
   ScopedTempDir tmp;
   test::SortieMemoire sortie;
   test::HorlogeFixe horloge{kMaintenant};
-
- private:
-  ScopedTempDir rapports_;
 };
 
 TEST(ExtraisDossier, FolderPartBeforeLastSlash) {
@@ -231,7 +201,7 @@ TEST_F(CopieTest, TwoTasksOfOneRunShareTheDateTimeName) {
   EXPECT_TRUE(r.toutesReussies);
   EXPECT_EQ("a", ReadFileBytes(d1 + "/100303140509/a.txt"));
   EXPECT_EQ("a", ReadFileBytes(d2 + "/100303140509/a.txt"));
-  const Lignes rapport = Decoupe(ReadFileBytes(env.fichierRapport));
+  const Lignes rapport = test::LignesCRLF(ReadFileBytes(env.fichierRapport));
   EXPECT_EQ((Lignes{
                 "Tâche 1",
                 LigneDossierEtape(d1 + "/100303140509"),
@@ -440,7 +410,7 @@ TEST_F(CopieTest, FailedCopiesKeepOldDestination) {
     EXPECT_FALSE(Copie(src, false, "*", c.mode, dst)) << c.mode;
     EXPECT_EQ("ancien", ReadFileBytes(dst + "/lien.txt")) << c.mode;
     EXPECT_EQ("garde", ReadFileBytes(dst + "/occupe.txt/garde.txt")) << c.mode;
-    EXPECT_TRUE(SansTemporaire(dst)) << c.mode;
+    EXPECT_EQ(Lignes{}, test::CopyLeftovers(dst)) << c.mode;
     const Lignes rapport = Rapport();
     ASSERT_EQ(c.tentes.size(), rapport.size()) << c.mode;
     ASSERT_EQ(c.tentes.size() + 1, sortie.lignes.size()) << c.mode;

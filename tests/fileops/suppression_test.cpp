@@ -11,9 +11,8 @@
 #include "fileops/etapes.h"
 #include "fileops/selection.h"
 #include "tasks/execution.h"
-#include "tests/fileops/rapport.h"
+#include "tests/support/rapport.h"
 #include "tests/support/temp_dir.h"
-#include "textio/esd.h"
 
 namespace quernel {
 namespace {
@@ -37,14 +36,9 @@ class SortieCompteur : public SortieMemoire {
   Lignes compteurs;
 };
 
-class Suppression : public ::testing::Test {
+class Suppression : public test::AvecRapport {
  protected:
-  void SetUp() override { VideCanal2(); }
-  void TearDown() override { VideCanal2(); }
-  Lignes Rapport() { return test::LignesDuRapport(rapports); }
-
   ScopedTempDir t;
-  ScopedTempDir rapports;
   SortieMemoire sortie;
   HorlogeFixe horloge{kMaintenant};
 };
@@ -202,7 +196,8 @@ TEST_F(Suppression, EtapeDeLaTache) {
 }
 
 TEST_F(Suppression, FiltreInvalideArreteLExecution) {
-  const std::string rapport = rapports.Path("rapport.txt");
+  ScopedTempDir ailleurs;  // the report file stays out of the folder whose files are deleted
+  const std::string rapport = ailleurs.Path("rapport.txt");
   const std::string d1 = t.Path("un"), d3 = t.Path("trois");
   t.WriteFile("garde.txt");
   SortieMemoire s;

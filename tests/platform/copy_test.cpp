@@ -14,22 +14,13 @@
 namespace quernel::platform {
 namespace {
 
+using test::CopyLeftovers;
 using test::Exists;
-using test::ListTree;
 using test::MTime;
 using test::ReadFileBytes;
 using test::ScopedTempDir;
 using test::SetMTime;
 using test::SetReadOnly;
-
-// Entries left behind by a copy that should have cleaned up.
-std::vector<std::string> Temporaires(const std::string& root) {
-  std::vector<std::string> restes;
-  for (const std::string& e : ListTree(root)) {
-    if (e.find(kCopyTempPrefix) != std::string::npos) restes.push_back(e);
-  }
-  return restes;
-}
 
 std::string Motif(std::size_t taille) {
   std::string s(taille, '\0');
@@ -70,7 +61,7 @@ TEST(CopyFileUTF8, CopiesContentAndExactTime) {
     EXPECT_EQ(1267621509, MTime(dst, &ns)) << c.nom;
     EXPECT_EQ(c.nanos, ns) << c.nom;
   }
-  EXPECT_TRUE(Temporaires(tmp.path()).empty());
+  EXPECT_TRUE(CopyLeftovers(tmp.path()).empty());
 }
 
 TEST(CopyFileUTF8, LargeFileIsWhole) {
@@ -128,7 +119,7 @@ TEST(CopyFileUTF8, RefusesAndLeavesTargetUntouched) {
   }
   EXPECT_EQ("garde", ReadFileBytes(tmp.Path("dst/dossier/garde.txt")));
   EXPECT_FALSE(Exists(tmp.Path("nulle")));
-  EXPECT_TRUE(Temporaires(tmp.path()).empty());
+  EXPECT_TRUE(CopyLeftovers(tmp.path()).empty());
 }
 
 TEST(CopyFileUTF8, PipeSourceIsRefusedWithoutWaiting) {
@@ -137,7 +128,7 @@ TEST(CopyFileUTF8, PipeSourceIsRefusedWithoutWaiting) {
   ASSERT_EQ(0, mkfifo(fifo.c_str(), 0644));
   EXPECT_FALSE(CopyFileUTF8(fifo, tmp.Path("copie")));
   EXPECT_FALSE(Exists(tmp.Path("copie")));
-  EXPECT_TRUE(Temporaires(tmp.path()).empty());
+  EXPECT_TRUE(CopyLeftovers(tmp.path()).empty());
 }
 
 TEST(CopyFileUTF8, KeepsPrivacyButNeverReadOnly) {
@@ -186,7 +177,7 @@ TEST(CopyFileAt, FailureHalfwayKeepsOldTarget) {
 
   EXPECT_EQ(CopyStatus::kWriteFailed, statut);
   EXPECT_EQ("ancienne version", ReadFileBytes(dst));
-  EXPECT_TRUE(Temporaires(tmp.path()).empty());
+  EXPECT_TRUE(CopyLeftovers(tmp.path()).empty());
 }
 
 // The rename is the last step that can fail: a stale look-up said the name was free, but a
@@ -202,7 +193,7 @@ TEST(CopyFileAt, RenameRefusedLeavesNoTemporary) {
   EXPECT_EQ(CopyStatus::kRenameFailed,
             CopyFileAt(dirSrc, "a.txt", nullptr, dirDst, "a.txt", &libre));
   EXPECT_EQ("dedans", ReadFileBytes(tmp.Path("dst/a.txt/dedans.txt")));
-  EXPECT_TRUE(Temporaires(tmp.path()).empty());
+  EXPECT_TRUE(CopyLeftovers(tmp.path()).empty());
 }
 
 TEST(CopyFileAt, UsesTheGivenLookups) {

@@ -1,17 +1,18 @@
 #include "platform/paths.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <optional>
 #include <string>
 
 #include "platform/dirs.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/variable_temporaire.h"
 
 namespace quernel::platform {
 namespace {
+
+using test::VariableTemporaire;
 
 struct Cas {
   const char* entree;
@@ -57,30 +58,6 @@ TEST(ExecutableDirTest, IsTheFolderOfTheRunningTest) {
   // This test executable sits in that folder under its own name.
   EXPECT_TRUE(test::Exists(dossier + "paths_test")) << dossier;
 }
-
-// Sets (or unsets, with nullopt) an environment variable for the life of the object.
-class VariableTemporaire {
- public:
-  VariableTemporaire(const char* nom, std::optional<std::string> valeur) : nom_(nom) {
-    if (const char* v = getenv(nom)) ancienne_ = v;
-    if (valeur) {
-      setenv(nom, valeur->c_str(), 1);
-    } else {
-      unsetenv(nom);
-    }
-  }
-  ~VariableTemporaire() {
-    if (ancienne_) {
-      setenv(nom_, ancienne_->c_str(), 1);
-    } else {
-      unsetenv(nom_);
-    }
-  }
-
- private:
-  const char* nom_;
-  std::optional<std::string> ancienne_;
-};
 
 TEST(UserDataDirTest, Table) {
   struct CasEnv {

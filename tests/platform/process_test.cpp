@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/variable_temporaire.h"
 
 namespace quernel::platform {
 namespace {
@@ -205,7 +206,7 @@ TEST(ExecTest, WorkingFolderEnvironmentAndDescriptors) {
   char ancien[4096];
   ASSERT_NE(getcwd(ancien, sizeof ancien), nullptr);
   ASSERT_EQ(chdir(t.path().c_str()), 0);
-  setenv("QUERNEL_ESSAI_EXEC", "valeur transmise", 1);
+  test::VariableTemporaire variable("QUERNEL_ESSAI_EXEC", "valeur transmise");
   // A descriptor of ours without close-on-exec must not reach the program.
   const int fd = open(t.Path("ouvert.txt").c_str(), O_CREAT | O_WRONLY, 0644);
   ASSERT_GE(fd, 3);
@@ -213,7 +214,6 @@ TEST(ExecTest, WorkingFolderEnvironmentAndDescriptors) {
      "if [ -e /proc/$$/fd/" +
      std::to_string(fd) + " ]; then exit 4; fi");
   close(fd);
-  unsetenv("QUERNEL_ESSAI_EXEC");
   ASSERT_EQ(chdir(ancien), 0);
   EXPECT_EQ(DosError(), 0);
   EXPECT_EQ(DosExitCode(), 0) << "4: the program inherited our descriptor";

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/copy.h"
+
 namespace fs = std::filesystem;
 
 namespace quernel::test {
@@ -99,5 +101,12 @@ std::vector<std::string> ListTree(const std::string& root) {
   return out;
 }
 
-}  // namespace quernel::test
+std::vector<std::string> CopyLeftovers(const std::string& root) {
+  std::vector<std::string> restes;
+  for (const std::string& e : ListTree(root)) {
+    if (e.find(platform::kCopyTempPrefix) != std::string::npos) restes.push_back(e);
+  }
+  return restes;
+}
 
+}  // namespace quernel::test

@@ -44,6 +44,8 @@ std::int64_t MTime(const std::string& path, long* nanoseconds = nullptr);
 void SetReadOnly(const std::string& path, bool readOnly);
 // Paths of every entry below `root`, relative to it, folders with a trailing '/', sorted.
 std::vector<std::string> ListTree(const std::string& root);
+// The entries of ListTree(root) named as a copy's temporary file: what a copy left behind.
+std::vector<std::string> CopyLeftovers(const std::string& root);
 
 // An output list that keeps its lines, for the runner and the task steps.
 class SortieMemoire : public ListeSortie {

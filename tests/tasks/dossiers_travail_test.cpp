@@ -1,42 +1,21 @@
 #include "tasks/dossiers_travail.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/dirs.h"
 #include "platform/paths.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/variable_temporaire.h"
 
 namespace quernel {
 namespace {
 
-// Sets (or unsets, with nullopt) an environment variable for the life of the object.
-class VariableTemporaire {
- public:
-  VariableTemporaire(const char* nom, std::optional<std::string> valeur) : nom_(nom) {
-    if (const char* v = getenv(nom)) ancienne_ = v;
-    if (valeur) {
-      setenv(nom, valeur->c_str(), 1);
-    } else {
-      unsetenv(nom);
-    }
-  }
-  ~VariableTemporaire() {
-    if (ancienne_) {
-      setenv(nom_, ancienne_->c_str(), 1);
-    } else {
-      unsetenv(nom_);
-    }
-  }
-
- private:
-  const char* nom_;
-  std::optional<std::string> ancienne_;
-};
+using test::VariableTemporaire;
 
 TEST(DossierAppDataTest, UnderTheUserDataFolderCreatedWithItsParents) {
   test::ScopedTempDir t;
@@ -61,10 +40,32 @@ TEST(DossierAppDataTest, ExecutableFolderWithoutAnyUserFolder) {
   EXPECT_TRUE(test::Exists(dossier + "dossiers_travail_test"));
 }
 
+TEST(DossiersDeTravailTest, FoldersInAGivenExecutableFolder) {
+  test::ScopedTempDir t;
+  for (const std::string& exe : {t.path(), t.path() + "/"}) {
+    EXPECT_EQ(DossierTaches(exe), t.Path("Tâches")) << exe;
+    EXPECT_EQ(DossierFavorites(exe), t.Path("Tâches/favorites")) << exe;
+  }
+  CreeDossiersDeTravail(t.path() + "/");
+  EXPECT_EQ(test::ListTree(t.path()), (std::vector<std::string>{"Tâches/", "Tâches/favorites/"}));
+  t.WriteFile("Tâches/favorites/a.txt", "x");
+  CreeDossiersDeTravail(t.path());  // already there: the content stays
+  EXPECT_EQ(test::ReadFileBytes(t.Path("Tâches/favorites/a.txt")), "x");
+}
+
+TEST(DossiersDeTravailTest, AFileInTheWayIsLeftAlone) {
+  test::ScopedTempDir t;
+  t.WriteFile("Tâches", "pas un dossier");
+  CreeDossiersDeTravail(t.path());
+  EXPECT_EQ(test::ListTree(t.path()), std::vector<std::string>{"Tâches"});
+  EXPECT_EQ(test::ReadFileBytes(t.Path("Tâches")), "pas un dossier");
+}
+
 TEST(DossiersDeTravailTest, TasksFoldersBesideTheExecutable) {
   const std::string taches = DossierTaches();
   EXPECT_EQ(taches, platform::ExecutableDir() + "Tâches");
   const std::string favorites = taches + "/favorites";
+  EXPECT_EQ(DossierFavorites(), favorites);
   const bool avaitTaches = test::Exists(taches);
   const bool avaitFavorites = test::Exists(favorites);
 

@@ -4,11 +4,11 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/variable_temporaire.h"
 #include "textio/esd.h"
 
 namespace quernel {
@@ -19,6 +19,7 @@ using test::HorlogeFixe;
 using test::ReadFileBytes;
 using test::ScopedTempDir;
 using test::SortieMemoire;
+using test::VariableTemporaire;
 
 using Lignes = std::vector<std::string>;
 
@@ -34,7 +35,6 @@ std::string Cloture(const std::string& rapport) {
 class ExecutionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("TZ", "Europe/Paris", 1);
     appData = dir.MakeDir("appdata") + "/";
     rapport = appData + "Dernière exécution.txt";
     env.sortie = &sortie;
@@ -49,6 +49,7 @@ class ExecutionTest : public ::testing::Test {
 
   ResultatExecution Execute(const Lignes& taches) { return ExecuteLesTaches(taches, env); }
 
+  VariableTemporaire tz{"TZ", "Europe/Paris"};
   ScopedTempDir dir;
   std::string appData;
   std::string rapport;
@@ -231,7 +232,7 @@ TEST_F(ExecutionTest, BrokenOffRun) {
 }
 
 TEST(FormatDossierDateHeureTest, LocalTimeAsTwelveDigits) {
-  setenv("TZ", "Europe/Paris", 1);
+  VariableTemporaire tz("TZ", "Europe/Paris");
   const struct {
     std::int64_t secondes;
     const char* nom;

@@ -1,0 +1,25 @@
+// The lines a task step writes about its outcome, to the output list and the report channel.
+#ifndef QUERNEL_FILEOPS_COMPTE_RENDU_H_
+#define QUERNEL_FILEOPS_COMPTE_RENDU_H_
+
+#include <string>
+
+#include "fileops/etapes.h"
+
+namespace quernel {
+
+// `texte` between double quotes, as names stand in the report lines.
+std::string Guillemets(const std::string& texte);
+
+// "Tâche {n} exécutée: {quoi}".
+std::string LigneTacheExecutee(int n, const std::string& quoi);
+// "Erreur dans la tâche {n}: {quoi}".
+std::string LigneErreurTache(int n, const std::string& quoi);
+
+// The usual outcome of a step: its output line over `appel`, and `appel` in the report, preceded
+// by "ERREUR " on failure.
+void CompteRendu(ContexteTache& ctx, int n, bool ok, const std::string& appel);
+
+}  // namespace quernel
+
+#endif  // QUERNEL_FILEOPS_COMPTE_RENDU_H_
