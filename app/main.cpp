@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <iostream>
 #include <string>
 #include <vector>
@@ -8,11 +6,12 @@
 
 #include "app/cmd.h"
 #include "cli/cli.h"
+#include "platform/terminal.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty()) {
-    return quernel::cli::Main(args, std::cout, std::cerr, isatty(STDOUT_FILENO) != 0);
+    return quernel::cli::Main(args, std::cout, std::cerr, quernel::platform::StdoutIsTerminal());
   }
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quernel"));
