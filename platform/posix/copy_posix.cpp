@@ -78,9 +78,14 @@ bool CopyByReadWrite(int in, int out) {
 // Copies `size` bytes (the size read when the source was looked up) from `in` to `out`. The
 // kernel's own copy first: it avoids passing the data through user space and lets the file system
 // share blocks where it can. A file that shrinks meanwhile ends the copy at its new end.
+constexpr std::int64_t kSequentialHint = std::int64_t{1} << 20;
+
 bool CopyContent(int in, int out, std::int64_t size) {
   if (size <= 0) return CopyByReadWrite(in, out);
 #ifdef __linux__
+  // A large source is read front to back: a wider read-ahead keeps the copy from waiting on the
+  // disk. Small files fit the default read-ahead and are spared the call.
+  if (size >= kSequentialHint) posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
   std::int64_t done = 0;
   while (done < size) {
     const std::size_t want =
