@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "fileops/en_parallele.h"
 #include "fileops/etapes.h"
 #include "fileops/selection.h"
 #include "platform/files.h"
@@ -11,6 +13,16 @@
 #include "textio/esd.h"
 
 namespace quernel {
+
+namespace {
+
+// The folder part of a listed name, delimiter included.
+std::string_view DossierDe(const std::string& nom) {
+  const std::size_t fin = nom.find_last_of('/');
+  return std::string_view(nom).substr(0, fin == std::string::npos ? 0 : fin + 1);
+}
+
+}  // namespace
 
 bool SupprimeFichiers(ListeSortie& sortie, Horloge& horloge, const std::string& dossier,
                       bool avecSousDossiers, const std::string& filtre, const std::string& ageLim) {
@@ -33,29 +45,47 @@ bool SupprimeFichiers(ListeSortie& sortie, Horloge& horloge, const std::string& 
     return true;  // not an age at all: nothing is tested, nothing deleted
   }
 
+  // Deletions wait on the disk far more than on the processor (a file system mounted with discard
+  // waits for every freed block): a few threads delete ahead, in lots of one folder each, while
+  // the counter, the lines and the report still follow the list's order.
+  enum class Issue : unsigned char { NonChoisi, Supprime, Echec };
+  constexpr unsigned kFils = 3;  // besides the calling thread
+  constexpr std::size_t kAvance = 256;
+  constexpr std::size_t kLot = 32;
   bool aucunEchec = true;
-  platform::FileDeleter suppresseur;  // the files of one folder follow each other in the list
-  for (std::size_t i = 0; i < lf.size(); ++i) {
-    const std::string& nom = lf[i];
-    bool choisi = true;
-    if (mode == Mode::PlusRecents) {
-      choisi = critere.PlusRecent(platform::FileAgeUTF8(nom));
-    } else if (mode == Mode::PlusAnciens) {
-      choisi = critere.PlusAncien(platform::FileAgeUTF8(nom));
-    }
-    if (choisi) {
-      if (suppresseur.Delete(nom)) {
-        ++nbreSuppr;
-        sortie.Remplace(ligneCompteur, std::to_string(nbreSuppr) + " fichiers supprimés");
-        Ecris2("DeleteFileUTF8( \"" + nom + "\" )");
-      } else {
-        aucunEchec = false;
-        sortie.Ajoute("Erreur; le fichier \"" + nom + "\" n'a pas été supprimé.");
-        Ecris2("ERREUR DeleteFileUTF8( \"" + nom + "\" )");
-      }
-    }
-    if (i % 10 == 0) sortie.MontreMaintenant();
-  }
+  TraiteEnParallele<platform::FileDeleter>(
+      lf.size(), kFils, kAvance,
+      [&](std::size_t i) {
+        // A lot is a run of files of one folder: threads working in different folders do not
+        // wait for each other's folder lock.
+        const std::string_view dossier = DossierDe(lf[i]);
+        std::size_t fin = i + 1;
+        while (fin < lf.size() && fin - i < kLot && DossierDe(lf[fin]) == dossier) ++fin;
+        return fin;
+      },
+      [&](platform::FileDeleter& suppresseur, std::size_t i) {
+        const std::string& nom = lf[i];
+        if (mode == Mode::PlusRecents && !critere.PlusRecent(platform::FileAgeUTF8(nom))) {
+          return Issue::NonChoisi;
+        }
+        if (mode == Mode::PlusAnciens && !critere.PlusAncien(platform::FileAgeUTF8(nom))) {
+          return Issue::NonChoisi;
+        }
+        return suppresseur.Delete(nom) ? Issue::Supprime : Issue::Echec;
+      },
+      [&](std::size_t i, Issue issue) {
+        const std::string& nom = lf[i];
+        if (issue == Issue::Supprime) {
+          ++nbreSuppr;
+          sortie.Remplace(ligneCompteur, std::to_string(nbreSuppr) + " fichiers supprimés");
+          Ecris2("DeleteFileUTF8( \"" + nom + "\" )");
+        } else if (issue == Issue::Echec) {
+          aucunEchec = false;
+          sortie.Ajoute("Erreur; le fichier \"" + nom + "\" n'a pas été supprimé.");
+          Ecris2("ERREUR DeleteFileUTF8( \"" + nom + "\" )");
+        }
+        if (i % 10 == 0) sortie.MontreMaintenant();
+      });
   return aucunEchec;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -68,6 +69,51 @@ TEST_F(Suppression, VingtCinqFichiersMontresTousLesDix) {
   EXPECT_EQ(compte.compteurs,
             (Lignes{"1 fichiers supprimés", "11 fichiers supprimés", "21 fichiers supprimés"}));
   EXPECT_EQ(Rapport(), attendu);
+}
+
+TEST_F(Suppression, BeaucoupDeFichiersLignesDansLOrdreDeLaListe) {
+  // Enough files in several folders for the deletions to be shared among threads: every line,
+  // and the counter at each show-now, must still follow the list.
+  struct {
+    const char* dossier;
+    int nombre;
+  } const kDossiers[] = {{"a", 70}, {"a/s", 45}, {"b", 90}, {"c", 3}};
+  for (const auto& d : kDossiers) {
+    for (int i = 0; i < d.nombre; ++i) {
+      char nom[32];
+      std::snprintf(nom, sizeof nom, "%s/f%03d", d.dossier, i);
+      t.WriteFile(nom);
+    }
+  }
+  const std::vector<std::string> liste = FindAllFiles(t.path(), "", true);
+  ASSERT_EQ(liste.size(), 208u);
+  Lignes rapport, lignes{""}, compteurs, restent;
+  int supprimes = 0;
+  for (std::size_t i = 0; i < liste.size(); ++i) {
+    if (i % 13 == 5) {
+      test::SetReadOnly(liste[i], true);
+      rapport.push_back("ERREUR DeleteFileUTF8( \"" + liste[i] + "\" )");
+      lignes.push_back("Erreur; le fichier \"" + liste[i] + "\" n'a pas été supprimé.");
+      restent.push_back(liste[i].substr(t.path().size() + 1));
+    } else {
+      ++supprimes;
+      rapport.push_back("DeleteFileUTF8( \"" + liste[i] + "\" )");
+    }
+    if (i % 10 == 0) compteurs.push_back(std::to_string(supprimes) + " fichiers supprimés");
+  }
+  lignes[0] = std::to_string(supprimes) + " fichiers supprimés";
+
+  SortieCompteur compte;
+  EXPECT_FALSE(SupprimeFichiers(compte, horloge, t.path(), true, "", "TousAges"));
+  EXPECT_EQ(compte.lignes, lignes);
+  EXPECT_EQ(compte.compteurs, compteurs);
+  EXPECT_EQ(Rapport(), rapport);
+  Lignes fichiers;
+  for (const std::string& e : ListTree(t.path())) {
+    if (e.back() != '/') fichiers.push_back(e);
+  }
+  std::sort(restent.begin(), restent.end());
+  EXPECT_EQ(fichiers, restent);
 }
 
 TEST_F(Suppression, MontreMaintenantMemeSansSuppression) {
