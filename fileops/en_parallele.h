@@ -20,11 +20,13 @@ namespace quernel {
 
 // Calls travail(etat, i) for every i in [0, n) and hands every result to suite(i, resultat) on
 // the calling thread, in the order of i. Up to `fils` extra threads share the calls with the
-// calling thread, each thread with its own default-constructed Etat; nobody starts an index more
-// than `avance` past the next result to hand over. Without extra threads (`fils` == 0, or none
-// could be started) the calls simply alternate on the calling thread. An exception thrown by
-// travail or suite stops the handing out of indexes (those started are finished), every thread is
-// joined, and the first exception reaches the caller; suite is not called again after it.
+// calling thread, each thread with its own default-constructed Etat. Indexes go out in lots
+// [i, finDeLot(i)), each done in a row by one thread (an answer not past i, or past n, makes a lot
+// of one); no lot starts more than `avance` past the next result to hand over. Without extra
+// threads (`fils` == 0, or none could be started) the lots and the results alternate on the
+// calling thread. An exception thrown by finDeLot, travail or suite stops the work (the calls
+// under way are finished), every thread is joined, and the first exception reaches the caller;
+// suite is not called again after it.
 template <typename Etat, typename FinDeLot, typename Travail, typename Suite>
 void TraiteEnParallele(std::size_t n, unsigned fils, std::size_t avance, FinDeLot finDeLot,
                        Travail travail, Suite suite) {
@@ -45,6 +47,14 @@ void TraiteEnParallele(std::size_t n, unsigned fils, std::size_t avance, FinDeLo
     std::unique_ptr<Resultat[]> resultats;
     std::unique_ptr<std::atomic<unsigned char>[]> pret;
 
+    // Keeps the first exception and stops everything.
+    void Echoue(std::exception_ptr e) {
+      {
+        std::lock_guard<std::mutex> verrou(m);
+        if (!erreur) erreur = std::move(e);
+      }
+      Arrete();
+    }
     void Arrete() {
       {
         std::lock_guard<std::mutex> verrou(m);
@@ -77,11 +87,7 @@ void TraiteEnParallele(std::size_t n, unsigned fils, std::size_t avance, FinDeLo
     try {
       p.resultats[i] = travail(etat, i);
     } catch (...) {
-      {
-        std::lock_guard<std::mutex> verrou(p.m);
-        if (!p.erreur) p.erreur = std::current_exception();
-      }
-      p.Arrete();
+      p.Echoue(std::current_exception());
       return false;
     }
     // Both sides store before they load (sequentially consistent), so either this thread sees
@@ -94,30 +100,34 @@ void TraiteEnParallele(std::size_t n, unsigned fils, std::size_t avance, FinDeLo
     return true;
   };
   auto fais = [&](Etat& etat, std::size_t debut, std::size_t fin) {
-    for (std::size_t i = debut; i < fin && faisUn(etat, i); ++i) {
+    for (std::size_t i = debut; i < fin && !p.arret.load() && faisUn(etat, i); ++i) {
     }
   };
   auto fil = [&] {
-    Etat etat;
-    for (;;) {
-      std::size_t debut = 0, fin = 0;
-      switch (prend(debut, fin)) {
-        case Prise::Fin:
-          return;
-        case Prise::Borne: {
-          std::unique_lock<std::mutex> verrou(p.m);
-          ++p.filsEnAttente;
-          p.pourFils.wait(verrou, [&] {
-            const std::size_t j = p.prochain.load();
-            return p.arret.load() || j >= n || j < p.attendu.load() + avance;
-          });
-          --p.filsEnAttente;
-          break;
+    try {
+      Etat etat;
+      for (;;) {
+        std::size_t debut = 0, fin = 0;
+        switch (prend(debut, fin)) {
+          case Prise::Fin:
+            return;
+          case Prise::Borne: {
+            std::unique_lock<std::mutex> verrou(p.m);
+            ++p.filsEnAttente;
+            p.pourFils.wait(verrou, [&] {
+              const std::size_t j = p.prochain.load();
+              return p.arret.load() || j >= n || j < p.attendu.load() + avance;
+            });
+            --p.filsEnAttente;
+            break;
+          }
+          case Prise::Prise:
+            fais(etat, debut, fin);
+            break;
         }
-        case Prise::Prise:
-          fais(etat, debut, fin);
-          break;
       }
+    } catch (...) {
+      p.Echoue(std::current_exception());  // from finDeLot or Etat: the caller rethrows it
     }
   };
 

@@ -91,27 +91,33 @@ TEST(TraiteEnParallele, LesFilsTravaillentEnMemeTemps) {
   EXPECT_TRUE(attenteAboutie);
 }
 
-TEST(TraiteEnParallele, ExceptionDuTravail) {
-  for (unsigned fils : {0u, 3u}) {
-    SCOPED_TRACE(fils);
-    std::vector<std::size_t> recus;
-    std::atomic<int> apres{0};
-    try {
-      TraiteEnParallele<EtatFil>(
-          2000, fils, 16, [](std::size_t i) { return i + 1; },
-          [&](EtatFil&, std::size_t i) {
-            if (i == 37) throw std::runtime_error("trente-sept");
-            if (i > 37 + 16) ++apres;
-            return 0;
-          },
-          [&](std::size_t i, int) { recus.push_back(i); });
-      ADD_FAILURE() << "no exception";
-    } catch (const std::runtime_error& e) {
-      EXPECT_STREQ(e.what(), "trente-sept");
+TEST(TraiteEnParallele, ExceptionDuTravailOuDuLot) {
+  for (const bool duLot : {false, true}) {
+    for (unsigned fils : {0u, 3u}) {
+      SCOPED_TRACE(std::string(duLot ? "finDeLot" : "travail") + " fils=" + std::to_string(fils));
+      std::vector<std::size_t> recus;
+      std::atomic<int> apres{0};
+      try {
+        TraiteEnParallele<EtatFil>(
+            2000, fils, 16,
+            [&](std::size_t i) {
+              if (duLot && i == 37) throw std::runtime_error("trente-sept");
+              return i + 1;
+            },
+            [&](EtatFil&, std::size_t i) {
+              if (!duLot && i == 37) throw std::runtime_error("trente-sept");
+              if (i > 37 + 16) ++apres;
+              return 0;
+            },
+            [&](std::size_t i, int) { recus.push_back(i); });
+        ADD_FAILURE() << "no exception";
+      } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "trente-sept");
+      }
+      ASSERT_LE(recus.size(), 37u);  // nothing at or after the failed index is handed over
+      for (std::size_t i = 0; i < recus.size(); ++i) EXPECT_EQ(recus[i], i);
+      EXPECT_EQ(apres, 0);  // the bound held the threads back
     }
-    ASSERT_LE(recus.size(), 37u);  // nothing at or after the failed index is handed over
-    for (std::size_t i = 0; i < recus.size(); ++i) EXPECT_EQ(recus[i], i);
-    EXPECT_EQ(apres, 0);  // the bound held the threads back
   }
 }
 
