@@ -39,8 +39,8 @@ bool EnleveAttributs(const std::string& nomDossier, bool aussiDansSousDossiers,
 bool EtapeOteAttributs(ContexteTache& ctx, int n, const std::string& ligne) {
   const std::vector<std::string> p = ExtraisChamps(ligne, 3);
   const bool ok = EnleveAttributs(p[0], p[1] == InclureSousDossiers, p[2]);
-  const std::string appel =
-      "EnleveAttributs( \"" + p[0] + "\", \"" + p[1] + "\", \"" + p[2] + "\" ).";
+  const std::string appel = "EnleveAttributs( " + Guillemets(p[0]) + ", " + Guillemets(p[1]) +
+                            ", " + Guillemets(p[2]) + " ).";
   CompteRendu(ctx, n, ok, appel);
   return ok;
 }

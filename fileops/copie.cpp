@@ -8,6 +8,7 @@
 
 #include "fileops/compte_rendu.h"
 #include "fileops/etapes.h"
+#include "fileops/noms.h"
 #include "fileops/selection.h"
 #include "platform/copy.h"
 #include "platform/dirs.h"
@@ -31,24 +32,18 @@ bool EstDelimiteur(char c) {
 #endif
 }
 
-char Majuscule(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool EgauxSansCasse(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return Majuscule(x) == Majuscule(y);
+           return Majuscule(static_cast<unsigned char>(x)) ==
+                  Majuscule(static_cast<unsigned char>(y));
          });
 }
 
 // The folder part of a full name, delimiter included, and the name alone.
 void Coupe(const std::string& complet, std::string& dossier, std::string& nom) {
-  const std::string::size_type p = complet.rfind(kPathDelim);
-  if (p == std::string::npos) {
-    dossier.clear();
-    nom = complet;
-  } else {
-    dossier.assign(complet, 0, p + 1);
-    nom.assign(complet, p + 1, std::string::npos);
-  }
+  const std::string_view d = DossierDe(complet);
+  dossier.assign(d);
+  nom.assign(complet, d.size(), std::string::npos);
 }
 
 enum class Mode { TousAges, MiseAJour, Recents, Anciens, Aucun };

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fileops/noms.h"
 #include "platform/dir_listing.h"
 #include "platform/paths.h"
 #include "tasks/nombre.h"
@@ -13,10 +14,6 @@
 namespace quernel {
 
 namespace {
-
-constexpr unsigned char Majuscule(unsigned char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
 
 // Names compare by their ASCII-folded bytes, then by their plain bytes, so that a folder's entries
 // come in a stable order that reads naturally.

@@ -5,24 +5,16 @@
 #include <string_view>
 #include <vector>
 
+#include "fileops/compte_rendu.h"
 #include "fileops/en_parallele.h"
 #include "fileops/etapes.h"
+#include "fileops/noms.h"
 #include "fileops/selection.h"
 #include "platform/files.h"
 #include "tasks/ligne.h"
 #include "textio/esd.h"
 
 namespace quernel {
-
-namespace {
-
-// The folder part of a listed name, delimiter included.
-std::string_view DossierDe(const std::string& nom) {
-  const std::size_t fin = nom.find_last_of('/');
-  return std::string_view(nom).substr(0, fin == std::string::npos ? 0 : fin + 1);
-}
-
-}  // namespace
 
 bool SupprimeFichiers(ListeSortie& sortie, Horloge& horloge, const std::string& dossier,
                       bool avecSousDossiers, const std::string& filtre, const std::string& ageLim) {
@@ -78,11 +70,11 @@ bool SupprimeFichiers(ListeSortie& sortie, Horloge& horloge, const std::string& 
         if (issue == Issue::Supprime) {
           ++nbreSuppr;
           sortie.Remplace(ligneCompteur, std::to_string(nbreSuppr) + " fichiers supprimés");
-          Ecris2("DeleteFileUTF8( \"" + nom + "\" )");
+          Ecris2("DeleteFileUTF8( " + Guillemets(nom) + " )");
         } else if (issue == Issue::Echec) {
           aucunEchec = false;
-          sortie.Ajoute("Erreur; le fichier \"" + nom + "\" n'a pas été supprimé.");
-          Ecris2("ERREUR DeleteFileUTF8( \"" + nom + "\" )");
+          sortie.Ajoute("Erreur; le fichier " + Guillemets(nom) + " n'a pas été supprimé.");
+          Ecris2("ERREUR DeleteFileUTF8( " + Guillemets(nom) + " )");
         }
         if (i % 10 == 0) sortie.MontreMaintenant();
       });
@@ -92,8 +84,8 @@ bool SupprimeFichiers(ListeSortie& sortie, Horloge& horloge, const std::string& 
 bool EtapeSupprimeFichiers(ContexteTache& ctx, int n, const std::string& ligne) {
   ctx.sortie.Ajoute("Tâche " + std::to_string(n));
   const std::vector<std::string> p = ExtraisChamps(ligne, 4);
-  Ecris2("SupprimeFichiers( \"" + p[0] + "\", \"" + p[1] + "\", \"" + p[2] + "\", \"" + p[3] +
-         "\" ).");
+  Ecris2("SupprimeFichiers( " + Guillemets(p[0]) + ", " + Guillemets(p[1]) + ", " +
+         Guillemets(p[2]) + ", " + Guillemets(p[3]) + " ).");
   return SupprimeFichiers(ctx.sortie, ctx.horloge, p[0], p[1] == InclureSousDossiers, p[2], p[3]);
 }
 
