@@ -19,7 +19,9 @@ bool ForceDirectories(const std::string& path);
 // Deletes the content of `directoryName` and, unless `onlyChilds`, the folder itself. Stops at the
 // first entry that cannot be removed (a read-only file included) and answers false. Never follows
 // a link to a folder: a link inside is removed itself, and a `directoryName` that is a link is
-// refused. Refuses an empty path and a file-system root.
+// refused. Refuses an empty path and a file-system root. The name is tidied first (blanks at the
+// ends, doubled delimiters, "." and ".." resolved in the text); the folder emptied and removed is
+// the one the tidied name gives.
 bool DeleteDirectory(const std::string& directoryName, bool onlyChilds);
 
 }  // namespace quernel::platform

@@ -78,7 +78,10 @@ bool VideDossier(int fd) {
   while (ok) {
     errno = 0;
     const dirent* entree = readdir(dossier);
-    if (entree == nullptr) break;
+    if (entree == nullptr) {
+      if (errno != 0) ok = false;  // the listing broke off: the folder is not known to be empty
+      break;
+    }
     const char* nom = entree->d_name;
     if (std::strcmp(nom, ".") == 0 || std::strcmp(nom, "..") == 0) continue;
     struct stat st;
@@ -140,8 +143,9 @@ bool DeleteDirectory(const std::string& directoryName, bool onlyChilds) {
   const int fd = open(chemin.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd >= 0 && !VideDossier(fd)) return false;
   if (onlyChilds) return true;
-  // The folder goes under the caller's own name, as given.
-  return rmdir(directoryName.c_str()) == 0;
+  // The folder emptied is the one removed. Here blanks and ".." are plain name parts, so the
+  // caller's untidied name could be another folder than the one just emptied.
+  return rmdir(chemin.c_str()) == 0;
 }
 
 }  // namespace quernel::platform

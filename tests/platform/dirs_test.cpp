@@ -236,17 +236,28 @@ TEST(DeleteDirectoryTest, PathIsTidiedBeforeTheWalk) {
   }
 }
 
-TEST(DeleteDirectoryTest, TheFolderItselfGoesUnderTheCallersName) {
+TEST(DeleteDirectoryTest, TheFolderEmptiedIsTheFolderRemoved) {
   ScopedTempDir t;
   DossierCourant ici(t.path());
   t.WriteFile("a/f.txt");
   EXPECT_TRUE(DeleteDirectory("a/", false));
   EXPECT_FALSE(Exists(t.Path("a")));
 
-  // The walk trims the blanks, the removal does not: the content goes, the folder stays.
+  // Blanks at the ends are tidied away for the removal too: " b " is b, emptied and removed.
   t.WriteFile("b/f.txt");
-  EXPECT_FALSE(DeleteDirectory(" b ", false));
-  EXPECT_EQ(ListTree(t.path()), std::vector<std::string>{"b/"});
+  EXPECT_TRUE(DeleteDirectory(" b ", false));
+  EXPECT_FALSE(Exists(t.Path("b")));
+
+  // Here "c " is a folder of its own: it must not be removed while c is the one emptied.
+  t.WriteFile("c/f.txt");
+  t.MakeDir("c ");
+  EXPECT_TRUE(DeleteDirectory("c ", false));
+  EXPECT_EQ(ListTree(t.path()), std::vector<std::string>{"c /"});
+
+  // ".." is resolved in the text for the removal as for the walk.
+  t.WriteFile("d/e/f.txt");
+  EXPECT_TRUE(DeleteDirectory("d/x/../e", false));
+  EXPECT_EQ(ListTree(t.path()), (std::vector<std::string>{"c /", "d/"}));
 }
 
 TEST(DeleteDirectoryTest, RefusesAnEmptyPath) {
