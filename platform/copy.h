@@ -72,8 +72,9 @@ enum class CopyStatus {
 };
 
 // Copies `srcName` of `srcDir` to `dstName` of `dstDir`. `srcStat` and `dstStat` are look-ups
-// already made by the caller (by DirHandle::Stat), passed so that nothing is read twice; null
-// means "not known yet". Refuses a read-only or folder target.
+// already made by the caller (by DirHandle::Stat), null when not known: a known missing or
+// non-file source is refused before anything is opened, and the opened source is checked all the
+// same. Refuses a read-only or folder target.
 CopyStatus CopyFileAt(const DirHandle& srcDir, const std::string& srcName, const FileStat* srcStat,
                       const DirHandle& dstDir, const std::string& dstName,
                       const FileStat* dstStat = nullptr);

@@ -95,7 +95,9 @@ bool CopyContent(int in, int out, std::int64_t size) {
       done += n;
       continue;
     }
-    if (n == 0) return true;
+    // Nothing at the very start of a non-empty file: some file systems give their data only to
+    // plain reads.
+    if (n == 0) return done > 0 || CopyByReadWrite(in, out);
     if (errno == EINTR) continue;
     if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) {
       // Offsets moved with what was copied, so the plain loop carries on from there.
@@ -213,15 +215,12 @@ CopyStatus CopyFileAt(const DirHandle& srcDir, const std::string& srcName, const
   // Non-blocking, so that a pipe that took the source's name cannot hold the copy up.
   Fd in(openat(srcDir.fd(), srcName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (in.get() < 0) return CopyStatus::kSourceMissing;
-  FileStat src;
-  if (srcStat) {
-    src = *srcStat;
-  } else {
-    struct stat st;
-    if (fstat(in.get(), &st) != 0) return CopyStatus::kSourceMissing;
-    src = FromStat(st);
-    if (!src.isRegular) return CopyStatus::kSourceNotFile;
-  }
+  // What was opened is checked even after a look-up: a device swapped in meanwhile would never
+  // reach its end.
+  struct stat st;
+  if (fstat(in.get(), &st) != 0) return CopyStatus::kSourceMissing;
+  const FileStat src = FromStat(st);
+  if (!src.isRegular) return CopyStatus::kSourceNotFile;
 
   // The source's permission bits keep a private file private, but the copy is never made
   // read-only: that would make the next copy over it refuse.

@@ -219,6 +219,12 @@ TEST(CopyFileAt, UsesTheGivenLookups) {
   EXPECT_EQ(CopyStatus::kDestReadOnly,
             CopyFileAt(dirSrc, "a.txt", nullptr, dirDst, "d.txt", &lectureSeule));
   EXPECT_FALSE(Exists(tmp.Path("dst/d.txt")));
+  // A look-up made before the name was taken by a pipe does not let the pipe be copied.
+  ASSERT_EQ(0, unlink(src.c_str()));
+  ASSERT_EQ(0, mkfifo(src.c_str(), 0644));
+  EXPECT_EQ(CopyStatus::kSourceNotFile, CopyFileAt(dirSrc, "a.txt", &s, dirDst, "e.txt"));
+  EXPECT_FALSE(Exists(tmp.Path("dst/e.txt")));
+  EXPECT_TRUE(CopyLeftovers(tmp.path()).empty());
 }
 
 TEST(DirHandle, StatTellsFileFolderAndMissing) {
