@@ -732,7 +732,11 @@ void TForm1::MontrePage(const QString& titre) {
 
 std::vector<std::string> TForm1::LignesDesTaches() const {
   std::vector<std::string> lignes;
-  const QString texte = MemoListeDesTaches->toPlainText();
+  // The raw text: the plain-text view would turn a non-breaking space into a blank, and a name
+  // holding one would then be another name. Only the line breaks are taken as they stand there.
+  QString texte = MemoListeDesTaches->document()->toRawText();
+  texte.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  texte.replace(QChar::LineSeparator, QLatin1Char('\n'));
   if (texte.isEmpty()) return lignes;
   const QStringList pieces = texte.split(QLatin1Char('\n'));
   // A final line break ends the last line; it starts no further one.

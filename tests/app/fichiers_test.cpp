@@ -53,6 +53,19 @@ class FichiersTest : public TestFenetre {
              QStringLiteral("TACHES ELEMENTAIRES, TACHES, TACHES FAVORITES"));
   }
 
+  // Names are bytes: a non-breaking space (or any other character) comes back from the list as
+  // it was loaded, and is saved so.
+  void octetsGardesDeLaListeAuFichier() {
+    const std::string ligne =
+        "CreateDirUTF8|/a\xC2\xA0"
+        "b \xE2\x80\xAF\xC3\xA9";
+    const std::string fichier = env_->arbre.WriteFile("nbsp.txt", ligne + "\r\n-x");
+    Charge(fichier);
+    QCOMPARE(f_->LignesDesTaches(), Taches({ligne.c_str(), "-x"}));
+    Enregistre(dossier_, "copie");
+    QCOMPARE(ReadFileBytes(dossier_ + "/copie.txt"), ligne + "\r\n-x");
+  }
+
   void chargerAjoute() {
     const std::string fichier = env_->arbre.WriteFile("t.txt", "b\r\nc");
     f_->MemoListeDesTaches->setPlainText(QStringLiteral("a"));
