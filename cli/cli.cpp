@@ -12,8 +12,9 @@ namespace quernel::cli {
 namespace {
 
 // The output list of a run printed to a stream: the lines of a task are printed once that task is
-// done. On a terminal, each show-now puts the newest line (the running count of a copy or a
-// deletion) on the current terminal line, overwritten in place until the task is done.
+// done. On a terminal, each show-now puts the line changed last (the running count of a copy or a
+// deletion, even below an error line) on the current terminal line, overwritten in place until
+// the task is done.
 class SortieFlux : public ListeSortie {
  public:
   SortieFlux(std::ostream& out, bool terminal) : out_(out), terminal_(terminal) {}
@@ -21,15 +22,22 @@ class SortieFlux : public ListeSortie {
   void Efface() override {
     lignes_.clear();
     imprimees_ = 0;
+    changee_ = 0;
   }
-  void Ajoute(const std::string& ligne) override { lignes_.push_back(ligne); }
+  void Ajoute(const std::string& ligne) override {
+    changee_ = lignes_.size();
+    lignes_.push_back(ligne);
+  }
   int Nombre() const override { return static_cast<int>(lignes_.size()); }
   void Remplace(int index, const std::string& ligne) override {
-    if (index >= 0 && static_cast<std::size_t>(index) < lignes_.size()) lignes_[index] = ligne;
+    if (index >= 0 && static_cast<std::size_t>(index) < lignes_.size()) {
+      lignes_[index] = ligne;
+      changee_ = static_cast<std::size_t>(index);
+    }
   }
   void MontreMaintenant() override {
-    if (!terminal_ || imprimees_ >= lignes_.size()) return;
-    const std::string& derniere = lignes_.back();
+    if (!terminal_ || changee_ < imprimees_ || changee_ >= lignes_.size()) return;
+    const std::string& derniere = lignes_[changee_];
     // A line wider than the terminal would wrap and could not be overwritten.
     if (derniere.size() > kLargeurProvisoire) return;
     EffaceProvisoire();
@@ -57,6 +65,7 @@ class SortieFlux : public ListeSortie {
   const bool terminal_;
   std::vector<std::string> lignes_;
   std::size_t imprimees_ = 0;
+  std::size_t changee_ = 0;  // the line added or replaced last
   bool provisoire_ = false;
 };
 

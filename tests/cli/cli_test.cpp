@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -235,6 +236,23 @@ TEST_F(CliTest, TerminalShowsTheSameLines) {
   ASSERT_EQ(Lance({"run", "--report", rapport, f}, true), kSucces);
   EXPECT_NE(out.str().find("\r\x1b[K"), std::string::npos) << "no in-place update";
   EXPECT_EQ(Affiche(out.str()), plat);
+}
+
+// An error line below the counter does not stop the counter from moving on the terminal.
+TEST_F(CliTest, TerminalFollowsTheCounterPastAnErrorLine) {
+  const std::string f =
+      dir.WriteFile("t.txt", "SupprimeFichiers|" + dir.Path("vieux") + "||*|TousAges");
+  for (int i = 0; i < 25; ++i) {
+    char nom[32];
+    std::snprintf(nom, sizeof nom, "vieux/f%02d", i);
+    const std::string chemin = dir.WriteFile(nom, "x");
+    if (i == 0) test::SetReadOnly(chemin, true);
+  }
+  ASSERT_EQ(Lance({"run", "--report", dir.Path("r.txt"), f}, true), kTacheEchouee);
+  EXPECT_NE(out.str().find("\r\x1b[K20 fichiers supprimés"), std::string::npos) << out.str();
+  EXPECT_NE(Affiche(out.str()).find("\n24 fichiers supprimés\nErreur; le fichier"),
+            std::string::npos)
+      << out.str();
 }
 
 // The built program, end to end.
