@@ -10,7 +10,7 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (!args.empty()) {
+  if (quernel::cli::PourLaLigneDeCommande(args)) {
     return quernel::cli::Main(args, std::cout, std::cerr, quernel::platform::StdoutIsTerminal());
   }
   QApplication application(argc, argv);

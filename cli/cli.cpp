@@ -93,6 +93,12 @@ bool EstOptionAide(const std::string& a) { return a == "--help" || a == "-h"; }
 
 }  // namespace
 
+bool PourLaLigneDeCommande(const std::vector<std::string>& args) {
+  if (args.empty()) return false;
+  const std::string& a = args[0];
+  return a.empty() || a[0] != '-' || EstOptionAide(a);
+}
+
 std::string TexteAide() {
   return "Quernel exécute des listes de tâches de rangement de fichiers.\n"
          "\n"

@@ -13,6 +13,10 @@ inline constexpr int kSucces = 0;        // every active task succeeded
 inline constexpr int kTacheEchouee = 1;  // at least one task failed
 inline constexpr int kErreur = 2;        // run broken off, unreadable task file, usage error
 
+// Whether the program's arguments (without the program name) are for the command line. Options
+// other than -h and --help are left to the window's toolkit (-platform, -style, -session...).
+bool PourLaLigneDeCommande(const std::vector<std::string>& args);
+
 // Runs the command line `args` (without the program name). Output lines go to `out`, error lines
 // to `err`; `terminal` lets the counter line update in place. Answers the exit status.
 int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool terminal);

@@ -221,6 +221,29 @@ TEST_F(CliTest, BrokenOffRunGivesStatusTwo) {
   EXPECT_TRUE(Exists(dir.Path("garde/f.txt")));
 }
 
+TEST(PourLaLigneDeCommande, CommandesEtAideSeulement) {
+  const struct {
+    Args args;
+    bool cli;
+  } kCas[] = {
+      {{}, false},
+      {{"run", "t.txt"}, true},
+      {{"aide"}, true},
+      {{"-h"}, true},
+      {{"--help"}, true},
+      {{"inconnue"}, true},  // the command line says it is unknown
+      {{""}, true},
+      {{"-platform", "offscreen"}, false},
+      {{"-session", "abc"}, false},
+      {{"--style=fusion"}, false},
+  };
+  for (const auto& c : kCas) {
+    std::string texte;
+    for (const std::string& a : c.args) texte += "[" + a + "]";
+    EXPECT_EQ(PourLaLigneDeCommande(c.args), c.cli) << texte;
+  }
+}
+
 // On a terminal the running count is shown in place; what stays on the screen is what a pipe gets.
 TEST_F(CliTest, TerminalShowsTheSameLines) {
   const std::string f =
