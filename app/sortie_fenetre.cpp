@@ -1,7 +1,7 @@
 #include "app/sortie_fenetre.h"
 
 #include <algorithm>
-#include <limits>
+#include <utility>
 
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -11,8 +11,6 @@
 
 namespace quernel {
 namespace {
-
-constexpr std::size_t kAucune = std::numeric_limits<std::size_t>::max();
 
 // One pane block per line: a line break inside a line (a file name may hold one) is shown as a
 // line separator, which stays inside its block.
@@ -28,14 +26,13 @@ QString TexteDeLigne(const std::string& ligne) {
 void SortieFenetre::Efface() {
   std::lock_guard<std::mutex> verrou(mutex_);
   lignes_.clear();
+  remplacees_.clear();
   efface_ = true;
-  premiereChangee_ = 0;
   change_ = true;
 }
 
 void SortieFenetre::Ajoute(const std::string& ligne) {
   std::lock_guard<std::mutex> verrou(mutex_);
-  if (!change_) premiereChangee_ = lignes_.size();
   lignes_.push_back(ligne);
   change_ = true;
 }
@@ -50,53 +47,54 @@ void SortieFenetre::Remplace(int index, const std::string& ligne) {
   if (index < 0 || static_cast<std::size_t>(index) >= lignes_.size()) return;
   const auto i = static_cast<std::size_t>(index);
   lignes_[i] = ligne;
-  premiereChangee_ = change_ ? std::min(premiereChangee_, i) : i;
+  if (std::find(remplacees_.begin(), remplacees_.end(), i) == remplacees_.end()) {
+    remplacees_.push_back(i);
+  }
   change_ = true;
 }
 
 bool SortieFenetre::Transfere(QPlainTextEdit* pane) {
   bool efface;
-  std::size_t debut;
-  std::vector<std::string> changees;
+  std::size_t debut;  // first line to add
+  std::vector<std::pair<std::size_t, std::string>> remplacees;
+  std::vector<std::string> ajoutees;
   {
     std::lock_guard<std::mutex> verrou(mutex_);
     if (!change_) return false;
     efface = efface_;
-    debut = std::min(efface ? 0 : premiereChangee_, lignes_.size());
-    changees.assign(lignes_.begin() + static_cast<std::ptrdiff_t>(debut), lignes_.end());
+    debut = efface ? 0 : std::min(affichees_, lignes_.size());
+    for (const std::size_t i : remplacees_) {
+      if (i < debut) remplacees.emplace_back(i, lignes_[i]);
+    }
+    ajoutees.assign(lignes_.begin() + static_cast<std::ptrdiff_t>(debut), lignes_.end());
     efface_ = false;
     change_ = false;
-    premiereChangee_ = kAucune;
+    remplacees_.clear();
+    affichees_ = debut + ajoutees.size();
   }
 
   QScrollBar* defilement = pane->verticalScrollBar();
   const bool enBas = defilement->value() == defilement->maximum();
-  if (efface) {
-    pane->clear();
-    affichees_ = 0;
-  }
+  if (efface) pane->clear();
   QTextDocument* document = pane->document();
   QTextCursor curseur(document);
   curseur.beginEditBlock();
-  std::size_t i = debut;
-  std::size_t k = 0;
   // Lines the pane shows already are rewritten in place.
-  for (; k < changees.size() && i < affichees_; ++k, ++i) {
+  for (const auto& [i, ligne] : remplacees) {
     QTextBlock bloc = document->findBlockByNumber(static_cast<int>(i));
     curseur.setPosition(bloc.position());
     curseur.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    curseur.insertText(TexteDeLigne(changees[k]));
+    curseur.insertText(TexteDeLigne(ligne));
   }
-  // The others are added in one insertion.
-  if (k < changees.size()) {
+  // The new ones are added in one insertion.
+  if (!ajoutees.empty()) {
     QString ajout;
-    for (; k < changees.size(); ++k, ++i) {
-      if (i > 0) ajout += QLatin1Char('\n');
-      ajout += TexteDeLigne(changees[k]);
+    for (std::size_t k = 0; k < ajoutees.size(); ++k) {
+      if (debut + k > 0) ajout += QLatin1Char('\n');
+      ajout += TexteDeLigne(ajoutees[k]);
     }
     curseur.movePosition(QTextCursor::End);
     curseur.insertText(ajout);
-    affichees_ = i;
   }
   curseur.endEditBlock();
   // Follow the end of the output, unless the user scrolled back to read.

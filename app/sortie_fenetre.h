@@ -30,11 +30,12 @@ class SortieFenetre : public ListeSortie {
  private:
   mutable std::mutex mutex_;
   std::vector<std::string> lignes_;
-  // What changed since the last transfer: the pane was cleared, and the first line that differs.
+  // What changed since the last transfer: the pane was cleared, and the lines replaced (usually
+  // only a counter). Lines beyond those the pane shows are new and added whole.
   bool efface_ = false;
-  std::size_t premiereChangee_ = 0;
+  std::vector<std::size_t> remplacees_;
   bool change_ = false;
-  // Number of lines the pane shows (user-interface thread only).
+  // Number of lines the pane shows (written by the user-interface thread under the lock).
   std::size_t affichees_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <thread>
 
+#include <QTextBlock>
 #include <QtTest>
 
 #include "app/sortie_fenetre.h"
@@ -211,6 +212,27 @@ class ExecutionTest : public TestFenetre {
     sortie.Remplace(5, "z");
     sortie.Remplace(-1, "z");
     QVERIFY(!sortie.Transfere(&pane));
+  }
+
+  // A counter above many error lines: each transfer rewrites the counter, not every line below it.
+  void compteurAuDessusDesErreurs() {
+    SortieFenetre sortie;
+    QPlainTextEdit pane;
+    sortie.Ajoute("0 fichier supprimé");
+    for (int i = 0; i < 500; ++i)
+      sortie.Ajoute("Erreur; le fichier \"f" + std::to_string(i) + "\"");
+    sortie.Transfere(&pane);
+    // A block's revision moves whenever its text is written again.
+    const int revision = pane.document()->findBlockByNumber(250).revision();
+    for (int n = 1; n <= 3; ++n) {
+      sortie.Remplace(0, std::to_string(n) + " fichiers supprimés");
+      sortie.Ajoute("Erreur; le fichier \"g" + std::to_string(n) + "\"");
+      QVERIFY(sortie.Transfere(&pane));
+    }
+    QCOMPARE(Lignes(&pane).first(), QStringLiteral("3 fichiers supprimés"));
+    QCOMPARE(Lignes(&pane).last(), QStringLiteral("Erreur; le fichier \"g3\""));
+    QCOMPARE(pane.document()->blockCount(), 504);
+    QCOMPARE(pane.document()->findBlockByNumber(250).revision(), revision);
   }
 
   // A writer thread and transfers at random moments: the pane ends equal to the list.
