@@ -182,8 +182,12 @@ TForm1::TForm1(const OptionsFenetre& options, QWidget* parent)
 }
 
 TForm1::~TForm1() {
-  // A run still going on uses the output list: it must end before the window goes.
-  if (travailleur_.joinable()) travailleur_.join();
+  // A run still going on uses the output list: it must end before the window goes. Its end is
+  // never shown now, so the busy cursor is given back here.
+  if (travailleur_.joinable()) {
+    travailleur_.join();
+    QApplication::restoreOverrideCursor();
+  }
 }
 
 void TForm1::CreePages() {
@@ -706,8 +710,7 @@ void TForm1::FormCreate() {
   CreeDossiersDeTravail(dossierExe_);
   DirectoryEditEnregistrerSous->RootDir = DossierTaches(dossierExe_);
 
-  dossierAppData_ = DossierAppDataParDefaut();
-  if (!platform::DirectoryExistsUTF8(dossierAppData_)) platform::CreateDirUTF8(dossierAppData_);
+  dossierAppData_ = DossierAppDataParDefaut();  // created there when missing
 
   // USERPROFILE names the profile folder on Windows; elsewhere HOME does.
   dossierUser_ = platform::GetEnv("USERPROFILE");
@@ -841,6 +844,7 @@ void TForm1::ExecuteLesTaches() {
       resultat.interrompue = true;
       resultat.toutesReussies = false;
       resultat.erreur = "Erreur inattendue pendant l'exécution des tâches.";
+      VideCanal2();  // what the report holds must not leak into the next run's
     }
     QMetaObject::invokeMethod(
         this, [this, resultat] { FinExecution(resultat); }, Qt::QueuedConnection);
@@ -884,20 +888,28 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 // Builders.
 
+namespace {
+
+// The keyword and separator a task line of `genre` starts with.
+std::string Prefixe(GenreTache genre) { return std::string(PrefixeDe(genre)); }
+
+}  // namespace
+
 void TForm1::ButtonCreeNouveauDossierClick() {
-  AjouteTache("CreateDirUTF8|" +
+  AjouteTache(Prefixe(GenreTache::CreateDirUTF8) +
               platform::AppendPathDelim(S(DirectoryEditDossierPourNouveauDossier->text())) +
               S(LEditDossierACreer->text()));
 }
 
 void TForm1::ButtonSupprimerDossierClick() {
-  std::string ligne = "DeleteDirectory|" + S(DirectoryEditDossierASupprimer->text()) + SepPrg;
+  std::string ligne =
+      Prefixe(GenreTache::DeleteDirectory) + S(DirectoryEditDossierASupprimer->text()) + SepPrg;
   if (CheckBoxOnlyChild->isChecked()) ligne += ViderSeulement;
   AjouteTache(ligne);
 }
 
 void TForm1::ButtonCopieDossierClick() {
-  std::string ligne = "CopieDossier|" + S(DirectoryEditSource->text()) + SepPrg;
+  std::string ligne = Prefixe(GenreTache::CopieDossier) + S(DirectoryEditSource->text()) + SepPrg;
   if (CheckBoxInclureCopieSousDossiers->isChecked()) ligne += InclureSousDossiers;
   ligne += SepPrg + S(LEditCopieFiltre->text()) + SepPrg;
   const std::int64_t somme = SommeAges(LEditCopieJours, LEditCopieHeures, LEditCopieMinutes);
@@ -920,7 +932,8 @@ void TForm1::ButtonCopieDossierClick() {
 }
 
 void TForm1::ButtonAjouteSupprimeDesFichiersClick() {
-  std::string ligne = "SupprimeFichiers|" + S(DirectoryEditFichiersASupprimer->text()) + SepPrg;
+  std::string ligne =
+      Prefixe(GenreTache::SupprimeFichiers) + S(DirectoryEditFichiersASupprimer->text()) + SepPrg;
   if (CheckBoxSupprimeFichiersSousDossiers->isChecked()) ligne += InclureSousDossiers;
   ligne += SepPrg + S(LEditFiltreFichiersASupprimer->text()) + SepPrg;
   const std::int64_t somme =
@@ -936,15 +949,16 @@ void TForm1::ButtonAjouteSupprimeDesFichiersClick() {
 }
 
 void TForm1::ButtonEnleveAttributReadOnlyClick() {
-  std::string ligne = "OteAttributs|" + S(DirectoryEditEnleveAttributReadOnly->text()) + SepPrg;
+  std::string ligne =
+      Prefixe(GenreTache::OteAttributs) + S(DirectoryEditEnleveAttributReadOnly->text()) + SepPrg;
   if (CheckBoxOteReadOnlyDansSousDossiers->isChecked()) ligne += InclureSousDossiers;
   ligne += SepPrg + S(LEditFiltreAttributs->text());
   AjouteTache(ligne);
 }
 
 void TForm1::ButtonCommandeExterneClick() {
-  AjouteTache("Exec|" + S(FileNameEditCheminProgrammeExterne->FileName()) + SepPrg +
-              S(LEditParametresDuProgrammeExt->text()));
+  AjouteTache(Prefixe(GenreTache::Exec) + S(FileNameEditCheminProgrammeExterne->FileName()) +
+              SepPrg + S(LEditParametresDuProgrammeExt->text()));
 }
 
 // Enabling: each copy radio acts when it becomes selected only.

@@ -69,6 +69,16 @@ class ExecutionTest : public TestFenetre {
     QCOMPARE(Lignes(f_->MemoSortie), (QStringList{"", LigneDeCloture(*f_)}));
   }
 
+  // A window destroyed during a run waits for it and gives the busy cursor back.
+  void fenetreDetruitePendantLExecution() {
+    f_->MemoListeDesTaches->setPlainText(QStringLiteral("Exec|/bin/sleep|1\n"));
+    f_->ButtonExecuteLesTaches->click();
+    QVERIFY(f_->EnCours());
+    QVERIFY(QApplication::overrideCursor() != nullptr);
+    f_.reset();
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+  }
+
   // While a program runs, the window keeps handling events but takes no input that could change
   // the task list or start another run; afterwards everything is as before.
   void fenetreVerrouilleePendantLExecution() {
