@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/copy.h"
+#include "platform/posix/read_only_posix.h"
 
 namespace quernel::platform {
 
@@ -21,8 +22,7 @@ FileStat FromStat(const struct stat& st) {
   s.exists = true;
   s.isDir = S_ISDIR(st.st_mode);
   s.isRegular = S_ISREG(st.st_mode);
-  // Read-only is the owner-write bit, checked here because root ignores permission bits.
-  s.readOnly = (st.st_mode & S_IWUSR) == 0;
+  s.readOnly = IsReadOnly(st);
   s.mtimeSec = st.st_mtim.tv_sec;
   s.mtimeNsec = st.st_mtim.tv_nsec;
   s.size = st.st_size;

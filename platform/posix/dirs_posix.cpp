@@ -10,6 +10,7 @@
 
 #include "platform/dirs.h"
 #include "platform/paths.h"
+#include "platform/posix/read_only_posix.h"
 
 namespace quernel::platform {
 
@@ -60,12 +61,6 @@ std::string PathRange(const std::string& chemin) {
   return resultat.empty() ? std::string(1, kPathDelim) : resultat;
 }
 
-// A read-only file, as the attribute word reads it: owner-write bit clear. Checked by hand because
-// root may unlink it all the same. A link's own mode bits mean nothing: never read-only.
-bool EstLectureSeule(const struct stat& st) {
-  return !S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
-}
-
 // Removes every entry of the open folder `fd` (which it closes). Works relative to descriptors
 // opened with O_NOFOLLOW, so a link swapped in during the walk is removed, never followed.
 bool VideDossier(int fd) {
@@ -92,7 +87,7 @@ bool VideDossier(int fd) {
       // A sub-folder that cannot be listed has no entries; its removal below then decides.
       if (sous >= 0) ok = VideDossier(sous);
       if (ok) ok = unlinkat(dirfd(dossier), nom, AT_REMOVEDIR) == 0;
-    } else if (EstLectureSeule(st)) {
+    } else if (IsReadOnly(st)) {
       ok = false;
     } else {
       ok = unlinkat(dirfd(dossier), nom, 0) == 0;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/files.h"
+#include "platform/posix/read_only_posix.h"
 
 namespace quernel::platform {
 
@@ -24,9 +25,8 @@ bool DeleteAt(int dirFd, const char* name) {
   struct stat st;
   if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
   if (S_ISDIR(st.st_mode)) return false;
-  // Root ignores permission bits, so the read-only attribute is checked here. A link has no
-  // attribute of its own and is removed itself; its target is never touched.
-  if (!S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return false;
+  // A link is removed itself; its target is never touched.
+  if (IsReadOnly(st)) return false;
   return unlinkat(dirFd, name, 0) == 0;
 }
 
@@ -67,7 +67,7 @@ std::int32_t FileGetAttrUTF8(const std::string& name) {
     // The link's own attributes: never read-only, since the link carries no write bit.
     attr |= faSymLink;
   } else {
-    if ((st.st_mode & S_IWUSR) == 0) attr |= faReadOnly;
+    if (IsReadOnly(st)) attr |= faReadOnly;
     if (S_ISDIR(st.st_mode)) attr |= faDirectory;
   }
   const char* base = BaseName(name);

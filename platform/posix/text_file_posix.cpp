@@ -1,3 +1,4 @@
+#include "platform/posix/read_only_posix.h"
 #include "platform/text_file.h"
 
 #include <fcntl.h>
@@ -89,8 +90,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view content) {
   if (exists && S_ISDIR(st.st_mode)) return false;
   // A device or a pipe is written into: renaming a file over it would replace it.
   if (exists && !S_ISREG(st.st_mode)) return WriteInPlace(target, content);
-  // Root ignores permission bits, so the read-only attribute is checked here.
-  if (exists && (st.st_mode & S_IWUSR) == 0) return false;
+  if (exists && IsReadOnly(st)) return false;
 
   std::string tempPath;
   const int fd = OpenTemporary(target, tempPath);
