@@ -25,6 +25,7 @@
 #include "platform/dirs.h"
 #include "platform/paths.h"
 #include "tasks/dossiers_travail.h"
+#include "tasks/fichier_taches.h"
 #include "tasks/ligne.h"
 #include "tasks/nombre.h"
 #include "textio/esd.h"
@@ -770,14 +771,12 @@ void TForm1::AjouteAuMoniteur(const std::string& message) {
 
 void TForm1::FichierOuvrir() {
   const std::string nom = S(EditNomDuFichierAOuvrir->FileName());
-  if (!OuvreLect(nom)) {
+  std::vector<std::string> lignes;
+  const LectureTaches lecture = LisFichierDeTaches(nom, lignes);
+  if (lecture == LectureTaches::Introuvable) {
     AjouteAuMoniteur("Erreur: le fichier \"" + nom + "\" n'a pas été trouvé.");
     return;
   }
-  std::vector<std::string> lignes;
-  std::string ligne;
-  while (LisStr(ligne)) lignes.push_back(ligne);
-  const bool lu = FermeLect();
   // One insertion for the whole file: a long task file loads at once.
   if (!lignes.empty()) {
     std::string bloc;
@@ -787,7 +786,7 @@ void TForm1::FichierOuvrir() {
     }
     AjouteTache(bloc);
   }
-  if (lu) {
+  if (lecture == LectureTaches::Lue) {
     AjouteAuMoniteur("Le fichier \"" + nom + "\" a été lu et chargé dans la \"Liste des tâches\".");
   } else {
     AjouteAuMoniteur("Erreur à la lecture du fichier \"" + nom + "\".");

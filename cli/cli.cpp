@@ -4,6 +4,7 @@
 
 #include "tasks/dossiers_travail.h"
 #include "tasks/execution.h"
+#include "tasks/fichier_taches.h"
 #include "tasks/sortie.h"
 #include "textio/esd.h"
 
@@ -71,17 +72,17 @@ class SortieFlux : public ListeSortie {
 
 // Appends the lines of the task file `nom` to `taches`, as loading a favourite does.
 bool ChargeFichier(const std::string& nom, std::vector<std::string>& taches, std::ostream& err) {
-  if (!OuvreLect(nom)) {
-    err << "Erreur: le fichier \"" << nom << "\" n'a pas été trouvé.\n";
-    return false;
+  switch (LisFichierDeTaches(nom, taches)) {
+    case LectureTaches::Lue:
+      return true;
+    case LectureTaches::Introuvable:
+      err << "Erreur: le fichier \"" << nom << "\" n'a pas été trouvé.\n";
+      return false;
+    case LectureTaches::ErreurLecture:
+      break;
   }
-  std::string ligne;
-  while (LisStr(ligne)) taches.push_back(ligne);
-  if (!FermeLect()) {
-    err << "Erreur à la lecture du fichier \"" << nom << "\".\n";
-    return false;
-  }
-  return true;
+  err << "Erreur à la lecture du fichier \"" << nom << "\".\n";
+  return false;
 }
 
 int ErreurUsage(std::ostream& err, const std::string& message) {
