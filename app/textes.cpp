@@ -1,12 +1,12 @@
 #include "app/textes.h"
 
-#include "platform/paths.h"
+#include "tasks/dossiers_travail.h"
 
 namespace quernel {
 namespace {
 
 // The favourites folder as the user finds it beside the program.
-std::string Favoris() { return std::string("Tâches") + platform::kPathDelim + "favorites"; }
+std::string Favoris() { return DossierFavorites(""); }
 
 }  // namespace
 

@@ -53,7 +53,11 @@ bool FileDeleter::Delete(const std::string& name) {
   if (handle_ < 0 || folder != folder_) {
     if (handle_ >= 0) close(static_cast<int>(handle_));
     folder_.assign(folder);
+#ifdef O_PATH
     handle_ = open(folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+#else
+    handle_ = open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#endif
     if (handle_ < 0) return false;
   }
   return DeleteAt(static_cast<int>(handle_), name.c_str() + slash + 1);
