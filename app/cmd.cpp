@@ -21,7 +21,7 @@
 #include <QVBoxLayout>
 
 #include "app/textes.h"
-#include "platform/dir_listing.h"
+#include "platform/folder.h"
 #include "platform/dirs.h"
 #include "platform/paths.h"
 #include "tasks/dossiers_travail.h"
@@ -685,14 +685,18 @@ void TForm1::Connecte() {
 }
 
 void TForm1::RemplitFavoris() {
-  platform::OpenDir lecture(DossierFavorites(dossierExe_));
-  if (!lecture.ok()) return;
+  const platform::Folder lecture = platform::Folder::Open(DossierFavorites(dossierExe_));
   std::vector<platform::DirEntry> entrees;
-  lecture.Read(entrees);
+  // A listing that broke off shows what it read.
+  if (!lecture.Read(entrees) && entrees.empty()) return;
   QStringList noms;
   for (const platform::DirEntry& entree : entrees) {
-    // Hidden files (a leading dot on POSIX) and folders are not task files.
-    if (entree.type != platform::EntryType::File || entree.name.empty() || entree.name[0] == '.') {
+    // Hidden files (a leading dot on POSIX) and folders are not task files; a link counts by
+    // what it leads to.
+    if (entree.name.empty() || entree.name[0] == '.') continue;
+    if (entree.type == platform::EntryType::Link
+            ? !lecture.Stat(entree.name, true).isRegular
+            : entree.type != platform::EntryType::File) {
       continue;
     }
     noms << Q(entree.name);

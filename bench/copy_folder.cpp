@@ -15,8 +15,9 @@ int main(int argc, char** argv) {
   }
   quernel::bench::SortieMuette sortie;
   quernel::HorlogeSysteme horloge;
-  const bool ok = quernel::CopieDossier(sortie, horloge, argv[1], true, "*",
-                                        argc > 3 ? argv[3] : "TousAges", argv[2]);
+  quernel::ContexteTache ctx(sortie, horloge);
+  const bool ok =
+      quernel::CopieDossier(ctx, argv[1], true, "*", argc > 3 ? argv[3] : "TousAges", argv[2]);
   quernel::VideCanal2();  // the report lines are dropped, not written
   return ok ? 0 : 1;
 }

@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
   }
   quernel::bench::SortieMuette sortie;
   quernel::HorlogeSysteme horloge;
-  const bool ok = quernel::SupprimeFichiers(sortie, horloge, argv[1], true, "", "TousAges");
+  quernel::ContexteTache ctx(sortie, horloge);
+  const bool ok = quernel::SupprimeFichiers(ctx, argv[1], true, "", "TousAges");
   return ok ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "platform/interrupt.h"
 #include "tasks/dossiers_travail.h"
 #include "tasks/execution.h"
 #include "tasks/fichier_taches.h"
@@ -188,6 +189,11 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   env.fichierRapport = fichierRapport;
   if (fichierRapport.empty()) env.dossierAppData = DossierAppDataParDefaut();
   env.apresTache = [&sortie](int) { sortie.Imprime(); };
+  // Ctrl+C or a scheduler's stop ends the run between two files, with its report.
+  platform::CatchStopSignals();
+  env.arret = &platform::StopFlag();
+  env.messageArret =
+      "Exécution interrompue par un signal : les tâches restantes n'ont pas été exécutées.";
 
   const ResultatExecution r = ExecuteLesTaches(taches, env);
   sortie.Imprime();
@@ -196,7 +202,7 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     err << "Erreur: le rapport \"" << r.cheminRapport << "\" n'a pas pu être écrit.\n";
   }
   if (r.interrompue) {
-    err << "Erreur: exécution interrompue: " << r.erreur << "\n";
+    if (!r.arretee) err << "Erreur: exécution interrompue: " << r.erreur << "\n";
     return kErreur;
   }
   return r.toutesReussies ? kSucces : kTacheEchouee;

@@ -1,5 +1,7 @@
 #include "fileops/attributs.h"
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -8,37 +10,77 @@
 #include "fileops/etapes.h"
 #include "fileops/selection.h"
 #include "platform/files.h"
+#include "platform/folder.h"
+#include "platform/paths.h"
+#include "platform/tree.h"
 #include "tasks/ligne.h"
 #include "textio/esd.h"
 
 namespace quernel {
 
-bool OteAttributs(const std::string& nomFichier) {
-  const std::int32_t attr = platform::FileGetAttrUTF8(nomFichier);
+namespace {
+
+// Clears the read-only attribute of `nom` in `dossier`, never through a link; `complet` is the
+// name the report shows.
+bool OteAttributsDans(const platform::Folder& dossier, const std::string& nom,
+                      const std::string& complet) {
+  const std::int32_t attr = dossier.GetAttr(nom);
   if (attr == -1) {
-    Ecris2("ERREUR: OteAttributs= " + nomFichier);
+    Ecris2("ERREUR: OteAttributs= " + complet);
     return false;
   }
   if ((attr & platform::faReadOnly) == 0) return true;
   // Bit 0 is known to be set: taking 1 away clears it and keeps every other bit as read.
-  const bool ok = platform::FileSetAttrUTF8(nomFichier, attr - 1) == 0;
-  Ecris2((ok ? "OteAttributs= " : "ERREUR: OteAttributs= ") + nomFichier);
+  const bool ok = dossier.SetAttr(nom, attr - 1) == 0;
+  Ecris2((ok ? "OteAttributs= " : "ERREUR: OteAttributs= ") + complet);
   return ok;
 }
 
+}  // namespace
+
+bool OteAttributs(const std::string& nomFichier) {
+  // The folder of the name as given; the name itself is never followed as a link.
+  const std::string_view dossier = platform::FolderPart(nomFichier);
+  const platform::Folder ouvert =
+      platform::Folder::Open(dossier.empty() && nomFichier.find(platform::kPathDelim) == 0
+                                 ? std::string(1, platform::kPathDelim)
+                             : dossier.empty() ? std::string(".")
+                                               : std::string(dossier));
+  return OteAttributsDans(ouvert, std::string(platform::NamePart(nomFichier)), nomFichier);
+}
+
 bool EnleveAttributs(const std::string& nomDossier, bool aussiDansSousDossiers,
-                     const std::string& filtre) {
-  const std::vector<std::string> lf = FindAllFiles(nomDossier, filtre, aussiDansSousDossiers);
+                     const std::string& filtre, const std::atomic<bool>* arret) {
+  // Every file of the machine, with its subfolders: refused before anything is listed.
+  if (aussiDansSousDossiers && EstRacine(nomDossier)) {
+    (void)TMaskList(filtre);  // an invalid filter is still the error it always is
+    return false;
+  }
+  const ListeFichiers lf = ListeLesFichiers(nomDossier, filtre, aussiDansSousDossiers, arret);
+  platform::FolderCursor curseur(lf.Racine());
+  std::size_t dossier = SIZE_MAX;
+  const platform::Folder* ouvert = nullptr;
   bool ok = true;
-  for (const std::string& nom : lf) {
-    if (!OteAttributs(nom)) ok = false;
+  for (std::size_t i = 0; i < lf.Taille(); ++i) {
+    if (arret != nullptr && arret->load(std::memory_order_relaxed)) return false;
+    if (lf.NumeroDossier(i) != dossier) {
+      dossier = lf.NumeroDossier(i);
+      ouvert = curseur.Reach(lf.DossierRelatif(i));
+    }
+    // A folder no longer reachable as it was listed leaves its files as they are: failures.
+    if (ouvert == nullptr) {
+      Ecris2("ERREUR: OteAttributs= " + lf.NomComplet(i));
+      ok = false;
+      continue;
+    }
+    if (!OteAttributsDans(*ouvert, std::string(lf.Nom(i)), lf.NomComplet(i))) ok = false;
   }
   return ok;
 }
 
 bool EtapeOteAttributs(ContexteTache& ctx, int n, const std::string& ligne) {
   const std::vector<std::string> p = ExtraisChamps(ligne, 3);
-  const bool ok = EnleveAttributs(p[0], p[1] == InclureSousDossiers, p[2]);
+  const bool ok = EnleveAttributs(p[0], p[1] == InclureSousDossiers, p[2], ctx.arret);
   const std::string appel = "EnleveAttributs( " + Guillemets(p[0]) + ", " + Guillemets(p[1]) +
                             ", " + Guillemets(p[2]) + " ).";
   CompteRendu(ctx, n, ok, appel);

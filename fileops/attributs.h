@@ -2,6 +2,7 @@
 #ifndef QUERNEL_FILEOPS_ATTRIBUTS_H_
 #define QUERNEL_FILEOPS_ATTRIBUTS_H_
 
+#include <atomic>
 #include <string>
 
 namespace quernel {
@@ -12,9 +13,11 @@ bool OteAttributs(const std::string& nomFichier);
 
 // OteAttributs for every listed file of `nomDossier` (and its subfolders when asked) that passes
 // `filtre`. True when every call answered true, an empty list included. Throws EMaskError for an
-// invalid filter before any attribute is read.
+// invalid filter before any attribute is read. The root of the file system with its subfolders is
+// refused (false) before anything is touched. Once `arret` is set it stops between two files and
+// answers false.
 bool EnleveAttributs(const std::string& nomDossier, bool aussiDansSousDossiers,
-                     const std::string& filtre);
+                     const std::string& filtre, const std::atomic<bool>* arret = nullptr);
 
 }  // namespace quernel
 

@@ -1,6 +1,7 @@
 #include "fileops/copie.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -12,7 +13,9 @@
 #include "fileops/selection.h"
 #include "platform/copy.h"
 #include "platform/dirs.h"
+#include "platform/folder.h"
 #include "platform/paths.h"
+#include "platform/tree.h"
 #include "tasks/ligne.h"
 #include "textio/esd.h"
 
@@ -23,27 +26,11 @@ namespace {
 using platform::AppendPathDelim;
 using platform::kPathDelim;
 
-bool EstDelimiteur(char c) {
-#ifdef _WIN32
-  return c == '\\' || c == '/' || c == ':';
-#else
-  // '\\' and ':' may stand inside a file name here: cutting there would invent folders.
-  return c == '/';
-#endif
-}
-
 bool EgauxSansCasse(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return Majuscule(static_cast<unsigned char>(x)) ==
                   Majuscule(static_cast<unsigned char>(y));
          });
-}
-
-// The folder part of a full name, delimiter included, and the name alone.
-void Coupe(const std::string& complet, std::string& dossier, std::string& nom) {
-  const std::string_view d = DossierDe(complet);
-  dossier.assign(d);
-  nom.assign(complet, d.size(), std::string::npos);
 }
 
 enum class Mode { TousAges, MiseAJour, Recents, Anciens, Aucun };
@@ -56,39 +43,38 @@ Mode ChoisisMode(const std::string& depuisMinutes, const CritereAge& critere) {
   return Mode::Aucun;
 }
 
-// Creates below `dDest` every missing folder that holds a listed file, parents first, in the
-// order in which the folders first appear in the list, all before any file is copied.
-void RefaisArborescence(const std::vector<std::string>& lf, const std::string& dSource,
-                        const std::string& dDest) {
-  std::vector<std::string> ld1;
-  std::unordered_set<std::string> vus;
-  // Compared byte for byte: "A" and "a" are two folders on a case-sensitive file system, and
-  // where they are one, the second is simply found to exist already.
-  for (const std::string& nom : lf) {
-    std::string d = ExtraisDossier(CreateRelativePath(nom, dSource));
-    if (vus.insert(d).second) ld1.push_back(std::move(d));
-  }
+// Creates below the destination every missing folder that holds a listed file, parents first,
+// in the order in which the folders first appear in the list, all before any file is copied.
+// Each folder is reached from the destination without following a link: a link in the way is no
+// folder, and its creation is attempted (and fails) like that of any missing one.
+void RefaisArborescence(const ListeFichiers& lf, const std::string& dDest,
+                        platform::FolderCursor& dest) {
   const std::string base = AppendPathDelim(dDest);
   // Folders known to exist, so that the ancestors shared by many folders are looked up once.
-  // A folder whose creation failed is not kept: the next folder below it tries again.
+  // A folder whose creation failed is not kept: the next folder below it tries again. Compared
+  // byte for byte: "A" and "a" are two folders on a case-sensitive file system, and where they
+  // are one, the second is simply found to exist already.
   std::unordered_set<std::string> presents;
-  std::vector<std::string> ld2;
-  for (const std::string& entree : ld1) {
-    ld2.clear();
-    for (std::string d = entree; !d.empty() && std::find(ld2.begin(), ld2.end(), d) == ld2.end();
-         d = ExtraisDossier(d)) {
-      ld2.push_back(d);
-    }
-    for (auto it = ld2.rbegin(); it != ld2.rend(); ++it) {
-      if (presents.count(*it)) continue;
-      const std::string dossier = base + *it;
-      if (platform::DirectoryExistsUTF8(dossier)) {
-        presents.insert(*it);
+  std::size_t dernier = SIZE_MAX;
+  for (std::size_t i = 0; i < lf.Taille(); ++i) {
+    if (lf.NumeroDossier(i) == dernier) continue;
+    dernier = lf.NumeroDossier(i);
+    const std::string& relatif = lf.DossierRelatif(i);
+    // Each ancestor in turn, the topmost first: "a", "a/b", "a/b/c".
+    for (std::size_t fin = 0; fin != std::string::npos && !relatif.empty();) {
+      fin = relatif.find(kPathDelim, fin == 0 ? 0 : fin + 1);
+      const std::string d = relatif.substr(0, fin);
+      if (presents.count(d)) continue;
+      if (dest.Reach(d) != nullptr) {
+        presents.insert(d);
         continue;
       }
-      const bool cree = platform::CreateDirUTF8(dossier);
-      Ecris2("CreateDirUTF8( " + Guillemets(dossier) + " )");
-      if (cree) presents.insert(*it);
+      const std::string_view parent = platform::FolderPart(d);
+      const platform::Folder* dossierParent = dest.Reach(parent);
+      const bool cree = dossierParent != nullptr &&
+                        dossierParent->CreateChild(std::string(platform::NamePart(d)));
+      Ecris2("CreateDirUTF8( " + Guillemets(base + d) + " )");
+      if (cree) presents.insert(d);
     }
   }
 }
@@ -96,19 +82,14 @@ void RefaisArborescence(const std::vector<std::string>& lf, const std::string& d
 // Makes sure the folder `d` exists, as the task step does for its destination folders.
 void AssureDossier(const std::string& d) {
   if (!platform::DirectoryExistsUTF8(d)) {
-    platform::CreateDirUTF8(d);
+    (void)platform::CreateDirUTF8(d);  // the line records the attempt, whatever came of it
     Ecris2("CreateDirUTF8( " + Guillemets(d) + " ).");
   }
 }
 
 }  // namespace
 
-std::string ExtraisDossier(const std::string& n) {
-  for (std::string::size_type i = n.size(); i > 0; --i) {
-    if (EstDelimiteur(n[i - 1])) return n.substr(0, i - 1);
-  }
-  return "";
-}
+std::string ExtraisDossier(const std::string& n) { return std::string(platform::FolderPart(n)); }
 
 std::string CreateRelativePath(const std::string& filename, const std::string& baseDirectory) {
   std::string_view base = baseDirectory;
@@ -122,20 +103,26 @@ std::string CreateRelativePath(const std::string& filename, const std::string& b
   return filename;
 }
 
-bool CopieDossier(ListeSortie& sortie, Horloge& horloge, const std::string& dSource,
-                  bool avecSousDossiers, const std::string& filtre,
-                  const std::string& depuisMinutes, const std::string& dDest) {
+bool CopieDossier(ContexteTache& ctx, const std::string& dSource, bool avecSousDossiers,
+                  const std::string& filtre, const std::string& depuisMinutes,
+                  const std::string& dDest) {
+  ListeSortie& sortie = ctx.sortie;
   int nbreCopies = 0;
   sortie.Ajoute("0 fichier copié");
   const int ligneCompteur = sortie.Nombre() - 1;
 
-  const CritereAge critere = LitCritereAge(depuisMinutes, horloge.Maintenant());
-  const std::vector<std::string> lf = FindAllFiles(dSource, filtre, avecSousDossiers);
+  const CritereAge critere = LitCritereAge(depuisMinutes, ctx.horloge.Maintenant());
+  const ListeFichiers lf = ListeLesFichiers(dSource, filtre, avecSousDossiers, ctx.arret);
+  if (ctx.apresListage) ctx.apresListage();
 
   // An empty destination would put every copy in whatever folder the program runs in: nothing is
   // created or written there, and each file is reported as not copied.
   const bool destinationVide = dDest.empty();
-  if (!destinationVide) RefaisArborescence(lf, dSource, dDest);
+  // Opened once: every folder below it is reached from this one, whatever is renamed meanwhile.
+  const platform::Folder racineDest =
+      destinationVide ? platform::Folder() : platform::Folder::Open(dDest);
+  platform::FolderCursor dest(racineDest);
+  if (!destinationVide) RefaisArborescence(lf, dDest, dest);
 
   const Mode mode = ChoisisMode(depuisMinutes, critere);
   if (mode == Mode::Aucun) return true;
@@ -150,27 +137,29 @@ bool CopieDossier(ListeSortie& sortie, Horloge& horloge, const std::string& dSou
   };
 
   // The listing is depth-first, so the files of one folder follow each other: each folder is
-  // opened once for all of them.
-  platform::DirHandle dirSource;
-  platform::DirHandle dirDest;
-  std::string dossierSource, nomSource, dossierDest, nomDest;
-  for (const std::string& f : lf) {
-    const std::string r = CreateRelativePath(f, dSource);
-    if (r.empty()) {
-      echec(f, prefixeDest);
+  // reached once for all of them.
+  platform::FolderCursor source(lf.Racine());
+  const platform::Folder* dirSource = nullptr;
+  const platform::Folder* dirDest = nullptr;
+  std::size_t dossierCourant = SIZE_MAX;
+  for (std::size_t i = 0; i < lf.Taille(); ++i) {
+    if (ctx.ArretDemande()) break;
+    const std::string f = lf.NomComplet(i);
+    const std::string t = prefixeDest + lf.NomRelatif(i);
+    const std::string nom(lf.Nom(i));
+    if (lf.NumeroDossier(i) != dossierCourant) {
+      dossierCourant = lf.NumeroDossier(i);
+      dirSource = source.Reach(lf.DossierRelatif(i));
+      dirDest = destinationVide ? nullptr : dest.Reach(lf.DossierRelatif(i));
+    }
+    // A folder that cannot be reached as it was listed (gone, or swapped for a link) is left
+    // alone: each of its files is reported as not copied.
+    if (dirSource == nullptr || dirDest == nullptr) {
+      echec(f, t);
       continue;
     }
-    const std::string t = prefixeDest + r;
-    Coupe(f, dossierSource, nomSource);
-    Coupe(t, dossierDest, nomDest);
-    if (dossierSource.empty()) dossierSource.push_back('.');
-    if (!dirSource.valid() || dirSource.path() != dossierSource) {
-      dirSource = platform::DirHandle::Open(dossierSource);
-    }
-    if (!destinationVide && (!dirDest.valid() || dirDest.path() != dossierDest)) {
-      dirDest = platform::DirHandle::Open(dossierDest);
-    }
 
+    const bool lien = lf.EstLien(i);
     platform::FileStat statSource;
     platform::FileStat statDest;
     const platform::FileStat* connuSource = nullptr;
@@ -182,18 +171,18 @@ bool CopieDossier(ListeSortie& sortie, Horloge& horloge, const std::string& dSou
         break;
       case Mode::Recents:
       case Mode::Anciens:
-        statSource = dirSource.Stat(nomSource);
+        statSource = dirSource->Stat(nom, lien);
         connuSource = &statSource;
         copier = mode == Mode::Recents ? critere.PlusRecent(statSource.Time())
                                        : critere.PlusAncien(statSource.Time());
         break;
       case Mode::MiseAJour:
-        statDest = dirDest.Stat(nomDest);
+        statDest = dirDest->Stat(nom, true);
         connuDest = &statDest;
         if (!statDest.IsFile()) {
           copier = true;
         } else {
-          statSource = dirSource.Stat(nomSource);
+          statSource = dirSource->Stat(nom, lien);
           connuSource = &statSource;
           copier = statDest.Time() < statSource.Time();
         }
@@ -203,7 +192,10 @@ bool CopieDossier(ListeSortie& sortie, Horloge& horloge, const std::string& dSou
     }
     if (!copier) continue;
 
-    if (platform::CopyFileAt(dirSource, nomSource, connuSource, dirDest, nomDest, connuDest) ==
+    platform::CopyOptions options;
+    options.followSourceLink = lien;
+    options.stop = ctx.arret;
+    if (platform::CopyFileAt(*dirSource, nom, connuSource, *dirDest, nom, connuDest, options) ==
         platform::CopyStatus::kOk) {
       ++nbreCopies;
       sortie.Remplace(ligneCompteur, std::to_string(nbreCopies) + " fichiers copiés");
@@ -234,7 +226,7 @@ bool EtapeCopieDossier(ContexteTache& ctx, int n, const std::string& ligne,
   }
   Ecris2("CopieDossier( " + Guillemets(p[0]) + ", " + Guillemets(p[1]) + ", " + Guillemets(p[2]) +
          ", " + Guillemets(p[3]) + ", " + Guillemets(p5) + " ).");
-  return CopieDossier(ctx.sortie, ctx.horloge, p[0], p[1] == InclureSousDossiers, p[2], p[3], p5);
+  return CopieDossier(ctx, p[0], p[1] == InclureSousDossiers, p[2], p[3], p5);
 }
 
 }  // namespace quernel

@@ -5,12 +5,11 @@
 
 #include <string>
 
-#include "tasks/sortie.h"
+#include "fileops/etapes.h"
 
 namespace quernel {
 
-// The text of `n` before its last path delimiter (on POSIX '/' only, since '\\' and ':' are
-// ordinary characters of a name there); empty when there is none.
+// The text of `n` before its last path delimiter (platform::FolderPart).
 std::string ExtraisDossier(const std::string& n);
 
 // The rest of `filename` behind `baseDirectory` and the delimiter that follows it; the leading
@@ -21,10 +20,10 @@ std::string CreateRelativePath(const std::string& filename, const std::string& b
 // Copies the files of `dSource` (and of its subfolders when asked) that pass `filtre` and the age
 // criterion `depuisMinutes` into `dDest`, keeping their times; reports to `sortie` and the report
 // channel. False when any selected file could not be copied. Throws EMaskError for an invalid
-// filter, before any folder is created.
-bool CopieDossier(ListeSortie& sortie, Horloge& horloge, const std::string& dSource,
-                  bool avecSousDossiers, const std::string& filtre,
-                  const std::string& depuisMinutes, const std::string& dDest);
+// filter, before any folder is created. Stops between two files once `ctx.arret` is set.
+bool CopieDossier(ContexteTache& ctx, const std::string& dSource, bool avecSousDossiers,
+                  const std::string& filtre, const std::string& depuisMinutes,
+                  const std::string& dDest);
 
 }  // namespace quernel
 

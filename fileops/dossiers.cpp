@@ -25,7 +25,7 @@ bool EtapeDeleteDirectory(ContexteTache& ctx, int n, const std::string& ligne) {
   const std::string& p2 = p[1];
   const std::string arguments = Guillemets(p1) + ", " + Guillemets(p2) + " ).";
   const std::string appel = "DeleteDirectory( " + arguments;
-  const bool ok = platform::DeleteDirectory(p1, p2 == ViderSeulement);
+  const bool ok = platform::DeleteDirectory(p1, p2 == ViderSeulement, ctx.arret);
   if (ok) {
     ctx.sortie.Ajoute(LigneTacheExecutee(n, appel));
     Ecris2(appel);
@@ -42,9 +42,9 @@ bool EtapeExec(ContexteTache& ctx, int n, const std::string& ligne) {
   const std::string& p1 = p[0];
   const std::string& p2 = p[1];
   // The fields go whole: a cut would run the program with other arguments than the line says.
-  platform::Exec(p1, p2);
+  const platform::ProgramResult r = platform::RunProgram(p1, p2, ctx.arret);
   // Only the low 8 bits of the exit code count.
-  const bool ok = platform::DosError() == 0 && (platform::DosExitCode() & 0xFF) == 0;
+  const bool ok = r.dosError == 0 && (platform::DosExitCodeOf(r.exitCode) & 0xFF) == 0;
   const std::string appel = "Exec( " + Guillemets(p1) + ", " + Guillemets(p2) + " )";
   // The output names the program only, or the whole line on failure; the report's error line
   // alone ends with a period.

@@ -26,10 +26,13 @@ namespace quernel {
 // threads (`fils` == 0, or none could be started) the lots and the results alternate on the
 // calling thread. An exception thrown by finDeLot, travail or suite stops the work (the calls
 // under way are finished), every thread is joined, and the first exception reaches the caller;
-// suite is not called again after it.
+// suite is not called again after it. Once `arretExterne` is set no lot is started any more: the
+// lots under way are finished and every result done is still handed over, in order, so that what
+// was done is never left unsaid; the indexes after them are not done.
 template <typename Etat, typename FinDeLot, typename Travail, typename Suite>
 void TraiteEnParallele(std::size_t n, unsigned fils, std::size_t avance, FinDeLot finDeLot,
-                       Travail travail, Suite suite) {
+                       Travail travail, Suite suite,
+                       const std::atomic<bool>* arretExterne = nullptr) {
   using Resultat = std::invoke_result_t<Travail&, Etat&, std::size_t>;
   constexpr std::size_t kPersonne = SIZE_MAX;
   if (avance == 0) avance = 1;
@@ -72,7 +75,8 @@ void TraiteEnParallele(std::size_t n, unsigned fils, std::size_t avance, FinDeLo
   auto prend = [&](std::size_t& debut, std::size_t& fin) {
     std::size_t j = p.prochain.load();
     for (;;) {
-      if (j >= n || p.arret.load()) return Prise::Fin;
+      if (j >= n || p.arret.load() || (arretExterne != nullptr && arretExterne->load()))
+        return Prise::Fin;
       if (j >= p.attendu.load() + avance) return Prise::Borne;
       std::size_t k = finDeLot(j);
       if (k <= j || k > n) k = j + 1;
@@ -116,7 +120,8 @@ void TraiteEnParallele(std::size_t n, unsigned fils, std::size_t avance, FinDeLo
             ++p.filsEnAttente;
             p.pourFils.wait(verrou, [&] {
               const std::size_t j = p.prochain.load();
-              return p.arret.load() || j >= n || j < p.attendu.load() + avance;
+              return p.arret.load() || j >= n || j < p.attendu.load() + avance ||
+                     (arretExterne != nullptr && arretExterne->load());
             });
             --p.filsEnAttente;
             break;
@@ -165,6 +170,8 @@ void TraiteEnParallele(std::size_t n, unsigned fils, std::size_t avance, FinDeLo
       fais(etat, debut, fin);
       continue;
     }
+    // Stopped from outside: the results of the lots taken are all handed over; none is taken now.
+    if (arretExterne != nullptr && arretExterne->load() && i >= p.prochain.load()) break;
     std::unique_lock<std::mutex> verrou(p.m);
     p.guetteur.store(i);
     p.pourAppelant.wait(verrou, [&] { return p.pret[i].load() || p.erreur; });

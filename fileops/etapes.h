@@ -3,6 +3,8 @@
 #ifndef QUERNEL_FILEOPS_ETAPES_H_
 #define QUERNEL_FILEOPS_ETAPES_H_
 
+#include <atomic>
+#include <functional>
 #include <string>
 
 #include "tasks/sortie.h"
@@ -10,8 +12,17 @@
 namespace quernel {
 
 struct ContexteTache {
+  ContexteTache(ListeSortie& s, Horloge& h) : sortie(s), horloge(h) {}
+
   ListeSortie& sortie;
   Horloge& horloge;
+  // Set when the run must stop: the operations stop between two files.
+  const std::atomic<bool>* arret = nullptr;
+  // Called between an operation's listing and its first action on a listed file (tests change
+  // the tree there).
+  std::function<void()> apresListage;
+
+  bool ArretDemande() const { return arret != nullptr && arret->load(std::memory_order_relaxed); }
 };
 
 bool EtapeCreateDirUTF8(ContexteTache& ctx, int n, const std::string& ligne);

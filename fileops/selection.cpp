@@ -7,8 +7,10 @@
 #include <cstdlib>
 
 #include "fileops/noms.h"
-#include "platform/dir_listing.h"
+#include "platform/folder.h"
 #include "platform/paths.h"
+#include "platform/temp_file.h"
+#include "platform/tree.h"
 #include "tasks/nombre.h"
 
 namespace quernel {
@@ -185,59 +187,112 @@ bool TMaskList::Matches(std::string_view nom) const {
 
 namespace {
 
-struct Parcours {
-  const TMaskList& masques;
-  bool sousDossiers;
-  std::vector<std::string>& liste;
-};
+// Lists a tree as the operations select their files: in each folder its files first, then its
+// subfolders, both in name order; a link counts by what it leads to (a link to a file, or one
+// that leads nowhere, is a file; a link to a folder is left out); devices, pipes and sockets are
+// left out, and so are our own temporary files, those of writers that are gone being removed.
+class Listage : public platform::TreeVisitor {
+ public:
+  Listage(const TMaskList& masques, bool sousDossiers, ListeFichiers& liste)
+      : masques_(masques), sousDossiers_(sousDossiers), liste_(liste) {}
 
-// Beyond this depth a folder is closed once read and its subfolders are opened by path, so that
-// a deep tree cannot use up the process's descriptors.
-constexpr int kProfondeurOuverte = 64;
+  void Arrange(std::vector<platform::DirEntry>& entrees) override {
+    std::sort(entrees.begin(), entrees.end(), AvantParNom);
+    std::stable_partition(entrees.begin(), entrees.end(), [](const platform::DirEntry& e) {
+      return e.type != platform::EntryType::Folder;
+    });
+  }
 
-void Cherche(Parcours& pc, platform::OpenDir& dossier, const std::string& prefixe, int niveau) {
-  // A folder whose enumeration fails contributes nothing, like one that cannot be opened.
-  std::vector<platform::DirEntry> entrees;
-  if (!dossier.Read(entrees)) return;
-  std::sort(entrees.begin(), entrees.end(), AvantParNom);
-
-  for (const auto& e : entrees) {
-    if (e.type == platform::EntryType::File && pc.masques.Matches(e.name)) {
-      std::string nom;
-      nom.reserve(prefixe.size() + e.name.size());
-      nom += prefixe;
-      nom += e.name;
-      pc.liste.push_back(std::move(nom));
+  Next Entry(const platform::Folder& dossier, std::string_view relatif,
+             const platform::DirEntry& e) override {
+    switch (e.type) {
+      case platform::EntryType::File:
+        if (platform::IsTemporaryName(e.name)) {
+          platform::RemoveStaleTemporary(dossier, e.name);
+          return Next::kGoOn;
+        }
+        if (masques_.Matches(e.name)) liste_.Ajoute(relatif, e.name, false);
+        break;
+      case platform::EntryType::Link:
+        if (masques_.Matches(e.name)) {
+          const platform::FileStat cible = dossier.Stat(e.name, true);
+          if (!cible.exists || cible.isRegular) liste_.Ajoute(relatif, e.name, true);
+        }
+        break;
+      case platform::EntryType::Folder:
+      case platform::EntryType::Other:
+        break;
     }
+    return Next::kGoOn;
   }
-  if (!pc.sousDossiers) return;
 
-  const bool garderOuvert = niveau < kProfondeurOuverte;
-  if (!garderOuvert) dossier.Close();
-  for (const auto& e : entrees) {
-    if (e.type != platform::EntryType::Folder) continue;
-    std::string sousPrefixe = prefixe + e.name;
-    platform::OpenDir sous =
-        garderOuvert ? platform::OpenDir(dossier, e.name) : platform::OpenDir(sousPrefixe, false);
-    sousPrefixe += platform::kPathDelim;
-    if (sous.ok()) Cherche(pc, sous, sousPrefixe, niveau + 1);
+  Next Enter(const platform::Folder&, std::string_view, const platform::DirEntry&) override {
+    return sousDossiers_ ? Next::kGoOn : Next::kSkip;
   }
-}
+
+ private:
+  const TMaskList& masques_;
+  const bool sousDossiers_;
+  ListeFichiers& liste_;
+};
 
 }  // namespace
 
-std::vector<std::string> FindAllFiles(const std::string& searchPath, const std::string& searchMask,
-                                      bool searchSubDirs) {
+void ListeFichiers::Ajoute(std::string_view relatif, const std::string& nom, bool lien) {
+  if (dossiers_.empty() || dossiers_.back() != relatif) dossiers_.emplace_back(relatif);
+  fichiers_.push_back(Fichier{noms_.size(), static_cast<std::uint32_t>(dossiers_.size() - 1),
+                              static_cast<std::uint32_t>(nom.size()), lien});
+  noms_ += nom;
+}
+
+std::string ListeFichiers::NomComplet(std::size_t i) const {
+  const std::string& dossier = dossiers_[fichiers_[i].dossier];
+  const std::string_view nom = Nom(i);
+  std::string complet;
+  complet.reserve(prefixe_.size() + dossier.size() + 1 + nom.size());
+  complet += prefixe_;
+  if (!dossier.empty()) {
+    complet += dossier;
+    complet += platform::kPathDelim;
+  }
+  complet += nom;
+  return complet;
+}
+
+std::string ListeFichiers::NomRelatif(std::size_t i) const {
+  const std::string& dossier = dossiers_[fichiers_[i].dossier];
+  std::string relatif = dossier;
+  if (!relatif.empty()) relatif += platform::kPathDelim;
+  relatif += Nom(i);
+  return relatif;
+}
+
+ListeFichiers ListeLesFichiers(const std::string& searchPath, const std::string& searchMask,
+                               bool searchSubDirs, const std::atomic<bool>* arret) {
   const TMaskList masques(searchMask);
-  std::vector<std::string> liste;
+  ListeFichiers liste;
   // An empty folder field lists nothing: resolving it in the current folder would let a task act
   // where nobody asked.
   if (searchPath.empty()) return liste;
-  platform::OpenDir racine(searchPath);  // the folder asked for may itself be a link
-  if (!racine.ok()) return liste;
-  Parcours pc{masques, searchSubDirs, liste};
-  Cherche(pc, racine, platform::AppendPathDelim(searchPath), 0);
+  liste.prefixe_ = platform::AppendPathDelim(searchPath);
+  liste.racine_ = platform::Folder::Open(searchPath);  // the folder asked for may be a link
+  if (!liste.racine_.ok()) return liste;
+  Listage listage(masques, searchSubDirs, liste);
+  platform::WalkTree(liste.racine_, listage, arret);
   return liste;
+}
+
+std::vector<std::string> FindAllFiles(const std::string& searchPath, const std::string& searchMask,
+                                      bool searchSubDirs) {
+  const ListeFichiers liste = ListeLesFichiers(searchPath, searchMask, searchSubDirs);
+  std::vector<std::string> noms;
+  noms.reserve(liste.Taille());
+  for (std::size_t i = 0; i < liste.Taille(); ++i) noms.push_back(liste.NomComplet(i));
+  return noms;
+}
+
+bool EstRacine(const std::string& dossier) {
+  return !dossier.empty() && platform::Folder::Open(dossier).IsFileSystemRoot();
 }
 
 CritereAge LitCritereAge(const std::string& texte, std::int64_t maintenant) {

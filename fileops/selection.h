@@ -2,6 +2,8 @@
 #ifndef QUERNEL_FILEOPS_SELECTION_H_
 #define QUERNEL_FILEOPS_SELECTION_H_
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/folder.h"
 
 namespace quernel {
 
@@ -38,12 +41,68 @@ class TMaskList {
   std::vector<std::unique_ptr<Masque>> masques_;
 };
 
+// The files of one listing, in its order, and the folder they were listed from, held open: an
+// operation reaches each listed file from there (platform::FolderCursor), so that no folder
+// swapped for a link after the listing leads it out of the tree. Compact: a few bytes per file
+// beside its name.
+class ListeFichiers {
+ public:
+  std::size_t Taille() const { return fichiers_.size(); }
+  // The folder listed, as Open gave it; not ok() when it could not be opened.
+  const platform::Folder& Racine() const { return racine_; }
+  // AppendPathDelim of the folder asked for, as the full names begin.
+  const std::string& Prefixe() const { return prefixe_; }
+
+  // The name of file `i` alone.
+  std::string_view Nom(std::size_t i) const {
+    return std::string_view(noms_).substr(fichiers_[i].debut, fichiers_[i].longueur);
+  }
+  // Its folder below the listed one: names joined by the delimiter, empty for the folder itself.
+  const std::string& DossierRelatif(std::size_t i) const { return dossiers_[fichiers_[i].dossier]; }
+  // A number that changes exactly when the folder of the files changes along the list.
+  std::size_t NumeroDossier(std::size_t i) const { return fichiers_[i].dossier; }
+  // True when the listing met a link there (to a file, or leading nowhere).
+  bool EstLien(std::size_t i) const { return fichiers_[i].lien; }
+  // Prefixe() + its relative folder + its name: the name the lines show.
+  std::string NomComplet(std::size_t i) const;
+  // Its relative folder + its name.
+  std::string NomRelatif(std::size_t i) const;
+
+  // Adds a file of the folder `relatif`, listed after every file added so far.
+  void Ajoute(std::string_view relatif, const std::string& nom, bool lien);
+
+ private:
+  friend ListeFichiers ListeLesFichiers(const std::string&, const std::string&, bool,
+                                        const std::atomic<bool>*);
+  struct Fichier {
+    std::size_t debut;  // of its name in noms_
+    std::uint32_t dossier;
+    std::uint32_t longueur;
+    bool lien;
+  };
+  platform::Folder racine_;
+  std::string prefixe_;
+  std::vector<std::string> dossiers_;
+  std::vector<Fichier> fichiers_;
+  std::string noms_;
+};
+
+// Lists the files of `searchPath` (and of all its subfolders when asked) whose names pass the
+// filter, depth-first: the files of a folder, then each subfolder in turn. Throws EMaskError
+// before listing anything. A missing, unreadable or empty folder path gives an empty list. `arret`,
+// when set, cuts the listing short.
+ListeFichiers ListeLesFichiers(const std::string& searchPath, const std::string& searchMask,
+                               bool searchSubDirs, const std::atomic<bool>* arret = nullptr);
+
 // The files of `searchPath` (and of all its subfolders when asked) whose names pass the filter,
 // depth-first: the files of a folder, then each subfolder in turn. Each name is
 // AppendPathDelim(searchPath) + relative path. Throws EMaskError before listing anything.
 // A missing, unreadable or empty folder path gives an empty list.
 std::vector<std::string> FindAllFiles(const std::string& searchPath, const std::string& searchMask,
                                       bool searchSubDirs);
+
+// True when `dossier` opens the root of the whole file system (on Windows, a drive root).
+bool EstRacine(const std::string& dossier);
 
 // The age criterion of a task, read once when the operation starts.
 struct CritereAge {

@@ -1,6 +1,8 @@
 #include "fileops/suppression.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,22 +10,38 @@
 #include "fileops/compte_rendu.h"
 #include "fileops/en_parallele.h"
 #include "fileops/etapes.h"
-#include "fileops/noms.h"
 #include "fileops/selection.h"
-#include "platform/files.h"
+#include "platform/folder.h"
+#include "platform/tree.h"
 #include "tasks/ligne.h"
 #include "textio/esd.h"
 
 namespace quernel {
 
-bool SupprimeFichiers(ListeSortie& sortie, Horloge& horloge, const std::string& dossier,
-                      bool avecSousDossiers, const std::string& filtre, const std::string& ageLim) {
+bool SupprimeFichiers(ContexteTache& ctx, const std::string& dossier, bool avecSousDossiers,
+                      const std::string& filtre, const std::string& ageLim) {
+  ListeSortie& sortie = ctx.sortie;
   int nbreSuppr = 0;
   sortie.Ajoute("0 fichier supprimé");
   const int ligneCompteur = sortie.Nombre() - 1;
 
-  const CritereAge critere = LitCritereAge(ageLim, horloge.Maintenant());
-  const std::vector<std::string> lf = FindAllFiles(dossier, filtre, avecSousDossiers);
+  const CritereAge critere = LitCritereAge(ageLim, ctx.horloge.Maintenant());
+  // The whole file system with its subfolders would take every file of the machine, this
+  // program included: refused before anything is listed.
+  if (avecSousDossiers) {
+    (void)TMaskList(filtre);  // an invalid filter stays the error it is, even here
+    if (EstRacine(dossier)) {
+      sortie.Ajoute("Erreur; le dossier " + Guillemets(dossier) +
+                    " est la racine du système de fichiers : aucun fichier n'est supprimé avec "
+                    "ses sous-dossiers.");
+      Ecris2("ERREUR SupprimeFichiers( " + Guillemets(dossier) + ", " +
+             Guillemets(std::string(InclureSousDossiers)) + ", " + Guillemets(filtre) + ", " +
+             Guillemets(ageLim) + " ).");
+      return false;
+    }
+  }
+  const ListeFichiers lf = ListeLesFichiers(dossier, filtre, avecSousDossiers, ctx.arret);
+  if (ctx.apresListage) ctx.apresListage();
 
   enum class Mode { Tous, PlusRecents, PlusAnciens };
   Mode mode;
@@ -44,40 +62,59 @@ bool SupprimeFichiers(ListeSortie& sortie, Horloge& horloge, const std::string& 
   constexpr unsigned kFils = 3;  // besides the calling thread
   constexpr std::size_t kAvance = 256;
   constexpr std::size_t kLot = 32;
+  // Each thread reaches the folders from the listed one, never through a link; it keeps the
+  // folder of its last file.
+  struct Etat {
+    std::optional<platform::FolderCursor> curseur;
+    std::size_t dossier = SIZE_MAX;
+    const platform::Folder* ouvert = nullptr;
+  };
   bool aucunEchec = true;
-  TraiteEnParallele<platform::FileDeleter>(
-      lf.size(), kFils, kAvance,
+  TraiteEnParallele<Etat>(
+      lf.Taille(), kFils, kAvance,
       [&](std::size_t i) {
         // A lot is a run of files of one folder: threads working in different folders do not
         // wait for each other's folder lock.
-        const std::string_view dossier = DossierDe(lf[i]);
         std::size_t fin = i + 1;
-        while (fin < lf.size() && fin - i < kLot && DossierDe(lf[fin]) == dossier) ++fin;
+        while (fin < lf.Taille() && fin - i < kLot &&
+               lf.NumeroDossier(fin) == lf.NumeroDossier(i)) {
+          ++fin;
+        }
         return fin;
       },
-      [&](platform::FileDeleter& suppresseur, std::size_t i) {
-        const std::string& nom = lf[i];
-        if (mode == Mode::PlusRecents && !critere.PlusRecent(platform::FileAgeUTF8(nom))) {
-          return Issue::NonChoisi;
+      [&](Etat& etat, std::size_t i) {
+        if (!etat.curseur) etat.curseur.emplace(lf.Racine());
+        if (etat.dossier != lf.NumeroDossier(i)) {
+          etat.dossier = lf.NumeroDossier(i);
+          etat.ouvert = etat.curseur->Reach(lf.DossierRelatif(i));
         }
-        if (mode == Mode::PlusAnciens && !critere.PlusAncien(platform::FileAgeUTF8(nom))) {
-          return Issue::NonChoisi;
+        // A folder no longer reachable as it was listed (gone, or swapped for a link): its files
+        // are not looked at, only reported as not deleted.
+        if (etat.ouvert == nullptr) return mode == Mode::Tous ? Issue::Echec : Issue::NonChoisi;
+        const std::string nom(lf.Nom(i));
+        if (mode != Mode::Tous) {
+          // The time of what a link leads to, as for any name given to the age test.
+          const platform::FileTime t = etat.ouvert->Stat(nom, true).Time();
+          if (mode == Mode::PlusRecents ? !critere.PlusRecent(t) : !critere.PlusAncien(t)) {
+            return Issue::NonChoisi;
+          }
         }
-        return suppresseur.Delete(nom) ? Issue::Supprime : Issue::Echec;
+        return etat.ouvert->DeleteFile(nom) ? Issue::Supprime : Issue::Echec;
       },
       [&](std::size_t i, Issue issue) {
-        const std::string& nom = lf[i];
         if (issue == Issue::Supprime) {
           ++nbreSuppr;
           sortie.Remplace(ligneCompteur, std::to_string(nbreSuppr) + " fichiers supprimés");
-          Ecris2("DeleteFileUTF8( " + Guillemets(nom) + " )");
+          Ecris2("DeleteFileUTF8( " + Guillemets(lf.NomComplet(i)) + " )");
         } else if (issue == Issue::Echec) {
           aucunEchec = false;
+          const std::string nom = lf.NomComplet(i);
           sortie.Ajoute("Erreur; le fichier " + Guillemets(nom) + " n'a pas été supprimé.");
           Ecris2("ERREUR DeleteFileUTF8( " + Guillemets(nom) + " )");
         }
         if (i % 10 == 0) sortie.MontreMaintenant();
-      });
+      },
+      ctx.arret);
   return aucunEchec;
 }
 
@@ -86,7 +123,7 @@ bool EtapeSupprimeFichiers(ContexteTache& ctx, int n, const std::string& ligne) 
   const std::vector<std::string> p = ExtraisChamps(ligne, 4);
   Ecris2("SupprimeFichiers( " + Guillemets(p[0]) + ", " + Guillemets(p[1]) + ", " +
          Guillemets(p[2]) + ", " + Guillemets(p[3]) + " ).");
-  return SupprimeFichiers(ctx.sortie, ctx.horloge, p[0], p[1] == InclureSousDossiers, p[2], p[3]);
+  return SupprimeFichiers(ctx, p[0], p[1] == InclureSousDossiers, p[2], p[3]);
 }
 
 }  // namespace quernel

@@ -30,27 +30,12 @@ constexpr FileTime FileTimeFromSeconds(std::int64_t seconds) {
 // True when `name` exists and is not a folder.
 bool FileExistsUTF8(const std::string& name);
 
+// Every primitive here fails for a name holding a NUL byte, which the system would take as the
+// end of the name.
+
 // Removes one file (a link itself, never its target). Refuses a read-only file by checking its
 // attribute, since permission bits do not stop root. True when the file was removed.
-bool DeleteFileUTF8(const std::string& name);
-
-// Deletes many files in turn, each as DeleteFileUTF8 does, keeping the folder of the last one
-// open: files of one folder are then reached without a path lookup from the root. For one
-// operation only: a folder replaced meanwhile is not seen.
-class FileDeleter {
- public:
-  FileDeleter() = default;
-  ~FileDeleter();
-  FileDeleter(const FileDeleter&) = delete;
-  FileDeleter& operator=(const FileDeleter&) = delete;
-
-  // Same contract as DeleteFileUTF8.
-  bool Delete(const std::string& name);
-
- private:
-  std::string folder_;         // folder of the last name, delimiter included
-  std::intptr_t handle_ = -1;  // that folder, open; -1 when none
-};
+[[nodiscard]] bool DeleteFileUTF8(const std::string& name);
 
 // The attribute word of `name`, or -1 when it cannot be read.
 std::int32_t FileGetAttrUTF8(const std::string& name);

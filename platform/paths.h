@@ -3,6 +3,7 @@
 #define QUERNEL_PLATFORM_PATHS_H_
 
 #include <string>
+#include <string_view>
 
 namespace quernel::platform {
 
@@ -11,6 +12,35 @@ inline constexpr char kPathDelim = '\\';
 #else
 inline constexpr char kPathDelim = '/';
 #endif
+
+// True for a byte that ends the folder part of a path: '/' here; on Windows '\\', '/' and the
+// drive's ':'. Elsewhere '\\' and ':' are ordinary bytes of a name.
+constexpr bool IsPathDelimiter(char c) {
+#ifdef _WIN32
+  return c == '\\' || c == '/' || c == ':';
+#else
+  return c == '/';
+#endif
+}
+
+// The text before the last delimiter of `path`, that delimiter excluded; empty when there is none.
+constexpr std::string_view FolderPart(std::string_view path) {
+  for (std::size_t i = path.size(); i > 0; --i) {
+    if (IsPathDelimiter(path[i - 1])) return path.substr(0, i - 1);
+  }
+  return {};
+}
+
+// The text after the last delimiter of `path`; all of it when there is none.
+constexpr std::string_view NamePart(std::string_view path) {
+  for (std::size_t i = path.size(); i > 0; --i) {
+    if (IsPathDelimiter(path[i - 1])) return path.substr(i);
+  }
+  return path;
+}
+
+// `folder` and `name` with one delimiter between them (none after an empty folder).
+std::string JoinPath(std::string_view folder, std::string_view name);
 
 // `path` followed by kPathDelim, unless it is empty (stays empty) or already ends with it.
 std::string AppendPathDelim(const std::string& path);

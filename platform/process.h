@@ -2,14 +2,29 @@
 #ifndef QUERNEL_PLATFORM_PROCESS_H_
 #define QUERNEL_PLATFORM_PROCESS_H_
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace quernel::platform {
 
+// What one run of a program gave.
+struct ProgramResult {
+  std::uint16_t dosError = 0;  // 0 when the program was started, else why it could not be
+  bool ran = false;            // the program was started and waited for
+  std::int32_t exitCode = 0;   // its exit code when it ran (-1 when the wait failed)
+  bool stopped = false;        // it was ended because `stop` was set
+};
+
 // Runs `program` with `parameters` (composed into one command line as the task format says) and
-// waits for its end without a time limit. Sets DosError() and, when the program ran, the exit code.
+// waits for its end without a time limit, unless `stop` is set meanwhile: the program is then
+// asked to end, and ended after a few seconds if it does not. A program path or parameters
+// holding a NUL byte are refused (13, invalid data): the system would cut them short.
+ProgramResult RunProgram(const std::string& program, const std::string& parameters,
+                         const std::atomic<bool>* stop = nullptr);
+
+// RunProgram, keeping its outcome for DosError() and, when the program ran, DosExitCode().
 void Exec(const std::string& program, const std::string& parameters);
 
 // Error code of the last Exec: 0 when the program was started.

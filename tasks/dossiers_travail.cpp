@@ -11,7 +11,7 @@ std::string DossierAppDataParDefaut() {
   const std::string dossier =
       platform::AppendPathDelim(platform::AppendPathDelim(donnees) + "quernel");
   // A fresh account may not have the data folder yet; a failure shows later as an unwritten report.
-  platform::ForceDirectories(dossier);
+  (void)platform::ForceDirectories(dossier);
   return dossier;
 }
 
@@ -29,9 +29,10 @@ std::string DossierFavorites() { return DossierFavorites(platform::ExecutableDir
 
 void CreeDossiersDeTravail(const std::string& dossierExe) {
   const std::string taches = DossierTaches(dossierExe);
-  if (!platform::DirectoryExistsUTF8(taches)) platform::CreateDirUTF8(taches);
+  // A failure shows later, when a save or a favourite needs the folder.
+  if (!platform::DirectoryExistsUTF8(taches)) (void)platform::CreateDirUTF8(taches);
   const std::string favorites = DossierFavorites(dossierExe);
-  if (!platform::DirectoryExistsUTF8(favorites)) platform::CreateDirUTF8(favorites);
+  if (!platform::DirectoryExistsUTF8(favorites)) (void)platform::CreateDirUTF8(favorites);
 }
 
 void CreeDossiersDeTravail() { CreeDossiersDeTravail(platform::ExecutableDir()); }

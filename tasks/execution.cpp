@@ -52,6 +52,7 @@ ResultatExecution ExecuteLesTaches(const std::vector<std::string>& taches,
   ResultatExecution resultat;
   ListeSortie& sortie = *env.sortie;
   ContexteTache ctx{sortie, *env.horloge};
+  ctx.arret = env.arret;
 
   sortie.Efface();
   const std::string dossierDateHeure = FormatDossierDateHeure(env.horloge->Maintenant());
@@ -59,22 +60,28 @@ ResultatExecution ExecuteLesTaches(const std::vector<std::string>& taches,
                                ? platform::AppendPathDelim(env.dossierAppData) + Rapport
                                : env.fichierRapport;
 
+  // Ends the run early: the report holds the lines so far and says why it ends there, so that
+  // its lines neither get lost nor leak into the next run's report.
+  const auto termine = [&](const std::string& message) {
+    resultat.interrompue = true;
+    resultat.toutesReussies = false;
+    resultat.erreur = message;
+    Ecris2("ERREUR " + message);
+    resultat.rapportEcrit = FermeEcrit2(resultat.cheminRapport);
+    VideCanal2();
+    sortie.Ajoute(message);
+  };
+
   const int n = static_cast<int>(taches.size());
   for (int i = 0; i < n; ++i) {
+    if (ctx.ArretDemande()) break;
     Ecris2("Tâche " + std::to_string(i + 1));
     bool reussie = true;
     try {
       reussie = ExecuteLigne(ctx, i + 1, taches[i], dossierDateHeure);
     } catch (const std::exception& e) {
-      // The run ends at this line. Its report is written now, so that its lines neither get lost
-      // nor leak into the next run's report.
-      resultat.interrompue = true;
-      resultat.toutesReussies = false;
-      resultat.erreur = e.what();
-      Ecris2("ERREUR " + resultat.erreur);
-      resultat.rapportEcrit = FermeEcrit2(resultat.cheminRapport);
-      VideCanal2();
-      sortie.Ajoute(resultat.erreur);
+      // The run ends at this line, and the error is shown.
+      termine(e.what());
       sortie.MontreMaintenant();
       return resultat;
     }
@@ -83,9 +90,16 @@ ResultatExecution ExecuteLesTaches(const std::vector<std::string>& taches,
     if (env.apresTache) env.apresTache(i);
   }
 
-  // A report that cannot be written shows nowhere in the output; the closing lines come all the
-  // same, and the caller learns it from the result.
-  resultat.rapportEcrit = FermeEcrit2(resultat.cheminRapport);
+  if (ctx.ArretDemande()) {
+    // Stopped between two files: what was done is in the report, and the closing lines still
+    // name it.
+    resultat.arretee = true;
+    termine(env.messageArret);
+  } else {
+    // A report that cannot be written shows nowhere in the output; the closing lines come all
+    // the same, and the caller learns it from the result.
+    resultat.rapportEcrit = FermeEcrit2(resultat.cheminRapport);
+  }
   sortie.Ajoute("");
   sortie.Ajoute("Le fichier \"" + resultat.cheminRapport +
                 "\" contient la liste des tâches accomplies.");

@@ -2,6 +2,7 @@
 #ifndef QUERNEL_TASKS_EXECUTION_H_
 #define QUERNEL_TASKS_EXECUTION_H_
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,12 +22,18 @@ struct EnvironnementExecution {
   std::string fichierRapport;
   // Called after each line, once its output is shown, with the index of the line (from 0).
   std::function<void(int)> apresTache;
+  // Set from outside to stop the run between two files (a signal, the window's stop button).
+  const std::atomic<bool>* arret = nullptr;
+  // What the run's last lines say when it was stopped so.
+  std::string messageArret =
+      "Exécution interrompue : les tâches restantes n'ont pas été exécutées.";
 };
 
 struct ResultatExecution {
   bool toutesReussies = true;  // no active task failed
-  bool interrompue = false;    // an error broke the run off
-  std::string erreur;          // its message
+  bool interrompue = false;    // an error broke the run off, or it was stopped
+  bool arretee = false;        // it was stopped from outside
+  std::string erreur;          // the message of either
   std::string cheminRapport;   // the report file named in the closing line
   bool rapportEcrit = false;   // the report file was written
 };

@@ -3,93 +3,67 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "platform/copy.h"
-#include "platform/posix/read_only_posix.h"
+#include "platform/paths.h"
+#include "platform/posix/native_posix.h"
+#include "platform/temp_file.h"
 
 namespace quernel::platform {
 
 namespace {
 
-FileStat FromStat(const struct stat& st) {
-  FileStat s;
-  s.exists = true;
-  s.isDir = S_ISDIR(st.st_mode);
-  s.isRegular = S_ISREG(st.st_mode);
-  s.readOnly = IsReadOnly(st);
-  s.mtimeSec = st.st_mtim.tv_sec;
-  s.mtimeNsec = st.st_mtim.tv_nsec;
-  s.size = st.st_size;
-  s.mode = st.st_mode & 07777;
-  return s;
-}
-
-// Closes a descriptor on every path out of a function.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() { Close(); }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  // Closes now and tells whether the close itself succeeded (a late write error shows here).
-  bool Close() {
-    if (fd_ < 0) return true;
-    const int r = close(fd_);
-    fd_ = -1;
-    return r == 0;
-  }
-
- private:
-  int fd_;
-};
+std::function<void(const std::string&)> afterContentHook;
 
 constexpr std::size_t kBufferSize = 1 << 20;
 
+bool Stopped(const std::atomic<bool>* stop) {
+  return stop != nullptr && stop->load(std::memory_order_relaxed);
+}
+
+enum class Flow { kOk, kFailed, kStopped };
+
 // Reads `in` to its end and writes everything to `out`, from the current offsets.
-bool CopyByReadWrite(int in, int out) {
+Flow CopyByReadWrite(int in, int out, const std::atomic<bool>* stop) {
   thread_local std::unique_ptr<char[]> buffer;
   if (!buffer) buffer = std::make_unique<char[]>(kBufferSize);
   for (;;) {
-    const ssize_t n = read(in, buffer.get(), kBufferSize);
-    if (n == 0) return true;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
+    if (Stopped(stop)) return Flow::kStopped;
+    const ssize_t n = RetryOnInterrupt([&] { return read(in, buffer.get(), kBufferSize); });
+    if (n == 0) return Flow::kOk;
+    if (n < 0) return Flow::kFailed;
     ssize_t written = 0;
     while (written < n) {
-      const ssize_t w = write(out, buffer.get() + written, n - written);
-      if (w < 0) {
-        if (errno == EINTR) continue;
-        return false;
-      }
+      const ssize_t w =
+          RetryOnInterrupt([&] { return write(out, buffer.get() + written, n - written); });
+      if (w <= 0) return Flow::kFailed;
       written += w;
     }
   }
 }
 
-// Copies `size` bytes (the size read when the source was looked up) from `in` to `out`. The
-// kernel's own copy first: it avoids passing the data through user space and lets the file system
-// share blocks where it can. A file that shrinks meanwhile ends the copy at its new end.
+// Copies `size` bytes (the size the opened source had) from `in` to `out`. The kernel's own copy
+// first: it avoids passing the data through user space and lets the file system share blocks
+// where it can. A source that shrinks meanwhile ends the copy at its new end; the check after the
+// copy then refuses it.
 constexpr std::int64_t kSequentialHint = std::int64_t{1} << 20;
 
-bool CopyContent(int in, int out, std::int64_t size) {
-  if (size <= 0) return CopyByReadWrite(in, out);
+Flow CopyContent(int in, int out, std::int64_t size, const std::atomic<bool>* stop) {
+  if (size <= 0) return CopyByReadWrite(in, out, stop);
 #ifdef __linux__
   // A large source is read front to back: a wider read-ahead keeps the copy from waiting on the
   // disk. Small files fit the default read-ahead and are spared the call.
   if (size >= kSequentialHint) posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
+  // Pieces small enough that a stop is seen soon, large enough to cost nothing.
+  const std::int64_t piece = stop != nullptr ? std::int64_t{64} << 20 : std::int64_t{1} << 30;
   std::int64_t done = 0;
   while (done < size) {
-    const std::size_t want =
-        static_cast<std::size_t>(std::min<std::int64_t>(size - done, std::int64_t{1} << 30));
+    if (Stopped(stop)) return Flow::kStopped;
+    const std::size_t want = static_cast<std::size_t>(std::min(size - done, piece));
     const ssize_t n = copy_file_range(in, nullptr, out, nullptr, want, 0);
     if (n > 0) {
       done += n;
@@ -97,34 +71,33 @@ bool CopyContent(int in, int out, std::int64_t size) {
     }
     // Nothing at the very start of a non-empty file: some file systems give their data only to
     // plain reads.
-    if (n == 0) return done > 0 || CopyByReadWrite(in, out);
+    if (n == 0) return done > 0 ? Flow::kOk : CopyByReadWrite(in, out, stop);
     if (errno == EINTR) continue;
     if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) {
       // Offsets moved with what was copied, so the plain loop carries on from there.
-      return CopyByReadWrite(in, out);
+      return CopyByReadWrite(in, out, stop);
     }
-    return false;
+    return Flow::kFailed;
   }
-  return true;
+  return Flow::kOk;
 #else
-  return CopyByReadWrite(in, out);
+  return CopyByReadWrite(in, out, stop);
 #endif
 }
 
-std::atomic<unsigned> tempCounter{0};
-
-// Creates a new hidden file in `dirFd`; its name goes to `name`. Short and independent of the
-// target's name, so that a long target name cannot make it too long.
-int CreateTemp(int dirFd, mode_t mode, char (&name)[64]) {
-  // Asked once: the C library no longer keeps it, and a copy of many files would ask each time.
-  static const long pid = static_cast<long>(getpid());
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::snprintf(name, sizeof name, "%s%ld-%u", kCopyTempPrefix, pid,
-                  tempCounter.fetch_add(1, std::memory_order_relaxed));
-    const int fd = openat(dirFd, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd >= 0 || errno != EEXIST) return fd;
+CopyStatus FromCommit(CommitStatus s) {
+  switch (s) {
+    case CommitStatus::kOk:
+      return CopyStatus::kOk;
+    case CommitStatus::kTargetIsFolder:
+      return CopyStatus::kDestIsFolder;
+    case CommitStatus::kTargetReadOnly:
+      return CopyStatus::kDestReadOnly;
+    case CommitStatus::kTargetExists:
+    case CommitStatus::kFailed:
+      break;
   }
-  return -1;
+  return CopyStatus::kRenameFailed;
 }
 
 // A target that the copy must not replace: a folder, or a read-only file.
@@ -135,124 +108,90 @@ CopyStatus Refusal(const FileStat& dst) {
   return CopyStatus::kOk;
 }
 
-CopyStatus RenameOver(int dirFd, const char* temp, const std::string& name) {
-  return renameat(dirFd, temp, dirFd, name.c_str()) == 0 ? CopyStatus::kOk
-                                                         : CopyStatus::kRenameFailed;
+// The same file, unchanged: a writer that went on meanwhile changes the size or one of the times.
+bool Unchanged(const struct stat& a, const struct stat& b) {
+  return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+         a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+         a.st_ctim.tv_nsec == b.st_ctim.tv_nsec && a.st_ino == b.st_ino && a.st_dev == b.st_dev;
 }
 
-// Renames over a target that nobody looked up yet. Most targets of a fresh copy do not exist:
-// a rename that refuses to replace settles those without a look-up; an existing target is then
-// looked up and replaced only when it may be.
-CopyStatus RenameIfAllowed(const DirHandle& dir, const char* temp, const std::string& name) {
-#if defined(__linux__) && defined(RENAME_NOREPLACE)
-  if (renameat2(dir.fd(), temp, dir.fd(), name.c_str(), RENAME_NOREPLACE) == 0) {
-    return CopyStatus::kOk;
-  }
-  if (errno != EEXIST && errno != EINVAL && errno != ENOSYS) return CopyStatus::kRenameFailed;
-#endif
-  const CopyStatus refusal = Refusal(dir.Stat(name));
-  if (refusal != CopyStatus::kOk) return refusal;
-  return RenameOver(dir.fd(), temp, name);
-}
-
-// The folder part of a full name (with its delimiter) and the name; "." for a bare name.
+// The folder part of a full name, with its delimiter, and the name; "." for a bare name.
 std::pair<std::string, std::string> SplitName(const std::string& full) {
-  const std::string::size_type p = full.rfind('/');
+  const std::string::size_type p = full.rfind(kPathDelim);
   if (p == std::string::npos) return {".", full};
   return {full.substr(0, p + 1), full.substr(p + 1)};
 }
 
 }  // namespace
 
-DirHandle::~DirHandle() {
-  if (fd_ >= 0) close(fd_);
-}
-
-DirHandle::DirHandle(DirHandle&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
-
-DirHandle& DirHandle::operator=(DirHandle&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) close(fd_);
-    fd_ = std::exchange(other.fd_, -1);
-    path_ = std::move(other.path_);
-  }
-  return *this;
-}
-
-DirHandle DirHandle::Open(const std::string& path) {
-  DirHandle h;
-  h.path_ = path;
-  if (path.empty()) return h;
-#ifdef O_PATH
-  h.fd_ = open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-#else
-  h.fd_ = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-#endif
-  return h;
-}
-
-FileStat DirHandle::Stat(const std::string& name) const {
-  struct stat st;
-  if (fd_ < 0 || name.empty() || fstatat(fd_, name.c_str(), &st, 0) != 0) return FileStat{};
-  return FromStat(st);
-}
-
-CopyStatus CopyFileAt(const DirHandle& srcDir, const std::string& srcName, const FileStat* srcStat,
-                      const DirHandle& dstDir, const std::string& dstName,
-                      const FileStat* dstStat) {
-  if (!dstDir.valid() || dstName.empty()) return CopyStatus::kNoDestFolder;
+CopyStatus CopyFileAt(const Folder& srcDir, const std::string& srcName, const FileStat* srcStat,
+                      const Folder& dstDir, const std::string& dstName, const FileStat* dstStat,
+                      const CopyOptions& options) {
+  const char* target = NativeName(dstName);
+  if (!dstDir.ok() || target == nullptr) return CopyStatus::kNoDestFolder;
   if (dstStat) {
     const CopyStatus refusal = Refusal(*dstStat);
     if (refusal != CopyStatus::kOk) return refusal;
   }
-  if (!srcDir.valid() || srcName.empty()) return CopyStatus::kSourceMissing;
+  const char* source = NativeName(srcName);
+  if (!srcDir.ok() || source == nullptr) return CopyStatus::kSourceMissing;
   if (srcStat) {
     if (!srcStat->exists) return CopyStatus::kSourceMissing;
     if (!srcStat->isRegular) return CopyStatus::kSourceNotFile;
   }
 
-  // Non-blocking, so that a pipe that took the source's name cannot hold the copy up.
-  Fd in(openat(srcDir.fd(), srcName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (in.get() < 0) return CopyStatus::kSourceMissing;
+  // Non-blocking, so that a pipe that took the source's name cannot hold the copy up; no link
+  // followed unless the listing saw one there.
+  const int flags =
+      O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (options.followSourceLink ? 0 : O_NOFOLLOW);
+  const UniqueHandle in = NativeAccess::Adopt(
+      RetryOnInterrupt([&] { return openat(NativeAccess::Fd(srcDir), source, flags); }));
+  if (!in.valid()) return errno == ELOOP ? CopyStatus::kSourceNotFile : CopyStatus::kSourceMissing;
+  const int inFd = NativeAccess::Fd(in);
   // What was opened is checked even after a look-up: a device swapped in meanwhile would never
   // reach its end.
-  struct stat st;
-  if (fstat(in.get(), &st) != 0) return CopyStatus::kSourceMissing;
-  const FileStat src = FromStat(st);
-  if (!src.isRegular) return CopyStatus::kSourceNotFile;
+  struct stat before;
+  if (fstat(inFd, &before) != 0) return CopyStatus::kSourceMissing;
+  if (!S_ISREG(before.st_mode)) return CopyStatus::kSourceNotFile;
 
   // The source's permission bits keep a private file private, but the copy is never made
   // read-only: that would make the next copy over it refuse.
-  char temp[64];
-  Fd out(CreateTemp(dstDir.fd(), static_cast<mode_t>((src.mode & 0777) | S_IWUSR), temp));
-  if (out.get() < 0) return CopyStatus::kTempFailed;
+  TemporaryFile out = TemporaryFile::Create(dstDir, (before.st_mode & 0777) | S_IWUSR);
+  if (!out.ok()) return CopyStatus::kTempFailed;
 
-  CopyStatus status = CopyStatus::kOk;
-  if (!CopyContent(in.get(), out.get(), src.size)) {
-    status = CopyStatus::kWriteFailed;
-  } else {
-    const struct timespec times[2] = {
-        {0, UTIME_OMIT},
-        {static_cast<time_t>(src.mtimeSec), static_cast<long>(src.mtimeNsec)},
-    };
-    if (futimens(out.get(), times) != 0) status = CopyStatus::kTimeFailed;
+  switch (CopyContent(inFd, NativeAccess::Fd(out), before.st_size, options.stop)) {
+    case Flow::kOk:
+      break;
+    case Flow::kStopped:
+      return CopyStatus::kInterrupted;
+    case Flow::kFailed:
+      return CopyStatus::kWriteFailed;
   }
-  if (!out.Close() && status == CopyStatus::kOk) status = CopyStatus::kWriteFailed;
-  if (status == CopyStatus::kOk) {
-    status =
-        dstStat ? RenameOver(dstDir.fd(), temp, dstName) : RenameIfAllowed(dstDir, temp, dstName);
+  if (afterContentHook) afterContentHook(srcName);
+  // A source written to, truncated or replaced in place while it went over would give a copy
+  // that matches neither version; with the source's time, every later update would trust it.
+  struct stat after;
+  if (fstat(inFd, &after) != 0 || !Unchanged(before, after)) return CopyStatus::kSourceChanged;
+  if (!out.SetModificationTime(before.st_mtim.tv_sec, before.st_mtim.tv_nsec)) {
+    return CopyStatus::kTimeFailed;
   }
-  if (status != CopyStatus::kOk) unlinkat(dstDir.fd(), temp, 0);
-  return status;
+  return FromCommit(out.Commit(dstName, true));
 }
 
 bool CopyFileUTF8(const std::string& srcFilename, const std::string& destFilename) {
   const auto [srcFolder, srcName] = SplitName(srcFilename);
   const auto [dstFolder, dstName] = SplitName(destFilename);
-  const DirHandle srcDir = DirHandle::Open(srcFolder);
-  const DirHandle dstDir = DirHandle::Open(dstFolder);
-  return CopyFileAt(srcDir, srcName, nullptr, dstDir, dstName) == CopyStatus::kOk;
+  const Folder srcDir = Folder::Open(srcFolder);
+  const Folder dstDir = Folder::Open(dstFolder);
+  CopyOptions options;
+  options.followSourceLink = true;  // a full name given by the caller: its links are meant
+  return CopyFileAt(srcDir, srcName, nullptr, dstDir, dstName, nullptr, options) == CopyStatus::kOk;
 }
+
+namespace testing {
+void SetAfterCopyContentHook(std::function<void(const std::string&)> hook) {
+  afterContentHook = std::move(hook);
+}
+}  // namespace testing
 
 }  // namespace quernel::platform

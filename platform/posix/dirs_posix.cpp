@@ -1,4 +1,3 @@
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,8 +8,10 @@
 #include <vector>
 
 #include "platform/dirs.h"
+#include "platform/folder.h"
 #include "platform/paths.h"
-#include "platform/posix/read_only_posix.h"
+#include "platform/posix/native_posix.h"
+#include "platform/tree.h"
 
 namespace quernel::platform {
 
@@ -61,57 +62,38 @@ std::string PathRange(const std::string& chemin) {
   return resultat.empty() ? std::string(1, kPathDelim) : resultat;
 }
 
-// Removes every entry of the open folder `fd` (which it closes). Works relative to descriptors
-// opened with O_NOFOLLOW, so a link swapped in during the walk is removed, never followed.
-bool VideDossier(int fd) {
-  DIR* dossier = fdopendir(fd);
-  if (dossier == nullptr) {
-    close(fd);
-    return true;  // the listing did not start: no entries
+// Empties a folder: files and links removed, subfolders emptied then removed, in the order the
+// system lists them; the first entry that cannot go stops everything.
+class Emptier : public TreeVisitor {
+ public:
+  Next Entry(const Folder& dir, std::string_view, const DirEntry& e) override {
+    return dir.DeleteFile(e.name) ? Next::kGoOn : Next::kStop;
   }
-  bool ok = true;
-  while (ok) {
-    errno = 0;
-    const dirent* entree = readdir(dossier);
-    if (entree == nullptr) {
-      if (errno != 0) ok = false;  // the listing broke off: the folder is not known to be empty
-      break;
-    }
-    const char* nom = entree->d_name;
-    if (std::strcmp(nom, ".") == 0 || std::strcmp(nom, "..") == 0) continue;
-    struct stat st;
-    if (fstatat(dirfd(dossier), nom, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      ok = false;
-    } else if (S_ISDIR(st.st_mode)) {
-      const int sous = openat(dirfd(dossier), nom, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-      // A sub-folder that cannot be listed has no entries; its removal below then decides.
-      if (sous >= 0) ok = VideDossier(sous);
-      if (ok) ok = unlinkat(dirfd(dossier), nom, AT_REMOVEDIR) == 0;
-    } else if (IsReadOnly(st)) {
-      ok = false;
-    } else {
-      ok = unlinkat(dirfd(dossier), nom, 0) == 0;
-    }
+  Next Unreadable(std::string_view, bool opened) override {
+    // A subfolder that cannot be opened has no entries: its removal then decides. A listing
+    // that broke off leaves the folder not known to be empty.
+    return opened ? Next::kStop : Next::kGoOn;
   }
-  closedir(dossier);
-  return ok;
-}
+  Next Leave(const Folder& dir, std::string_view, const DirEntry& e) override {
+    return dir.RemoveChild(e.name) ? Next::kGoOn : Next::kStop;
+  }
+};
 
 }  // namespace
 
 bool CreateDirUTF8(const std::string& path) {
-  if (path.empty()) return false;
-  return mkdir(path.c_str(), 0777) == 0;
+  const char* p = NativePath(path);
+  return p != nullptr && mkdir(p, 0777) == 0;
 }
 
 bool DirectoryExistsUTF8(const std::string& path) {
-  if (path.empty()) return false;
+  const char* p = NativePath(path);
   struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return p != nullptr && stat(p, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool ForceDirectories(const std::string& path) {
-  if (path.empty()) return false;
+  if (NativePath(path) == nullptr) return false;
   if (DirectoryExistsUTF8(path)) return true;
   std::string parent = path;
   while (!parent.empty() && parent.back() == kPathDelim) parent.pop_back();
@@ -125,22 +107,31 @@ bool ForceDirectories(const std::string& path) {
   return DirectoryExistsUTF8(path);
 }
 
-bool DeleteDirectory(const std::string& directoryName, bool onlyChilds) {
+bool DeleteDirectory(const std::string& directoryName, bool onlyChilds,
+                     const std::atomic<bool>* stop) {
+  // A NUL byte would cut the name short and name another folder.
+  if (NativePath(directoryName) == nullptr) return false;
   // An empty path would name the current folder and a root the whole file system: refused.
   const std::string chemin = PathRange(directoryName);
   if (chemin.empty() || chemin == std::string(1, kPathDelim)) return false;
 
-  struct stat st;
-  if (lstat(chemin.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    // A link given as the folder: neither emptied through nor taken for the folder.
-    return false;
+  // The folder is opened from its parent without following a link: a link given as the folder
+  // is neither emptied through nor taken for the folder, even one swapped in at this moment.
+  const std::size_t slash = chemin.rfind(kPathDelim);
+  const Folder parent =
+      Folder::Open(slash == 0 ? std::string(1, kPathDelim) : chemin.substr(0, slash));
+  const std::string name = chemin.substr(slash + 1);
+  if (parent.Stat(name, false).isLink) return false;
+  const Folder dir = parent.OpenChild(name);
+  if (dir.ok()) {
+    if (dir.IsFileSystemRoot()) return false;
+    Emptier emptier;
+    if (WalkTree(dir, emptier, stop) != WalkResult::kDone) return false;
   }
-  const int fd = open(chemin.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd >= 0 && !VideDossier(fd)) return false;
   if (onlyChilds) return true;
   // The folder emptied is the one removed. Here blanks and ".." are plain name parts, so the
   // caller's untidied name could be another folder than the one just emptied.
-  return rmdir(chemin.c_str()) == 0;
+  return parent.RemoveChild(name);
 }
 
 }  // namespace quernel::platform

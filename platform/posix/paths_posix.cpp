@@ -12,6 +12,15 @@ std::string AppendPathDelim(const std::string& path) {
   return path + kPathDelim;
 }
 
+std::string JoinPath(std::string_view folder, std::string_view name) {
+  std::string r;
+  r.reserve(folder.size() + 1 + name.size());
+  r += folder;
+  if (!r.empty() && r.back() != kPathDelim) r += kPathDelim;
+  r += name;
+  return r;
+}
+
 std::string ExtractFileNameOnly(const std::string& path) {
   // Only '/' ends the folder part here: POSIX has no drive colon, and ':' is a legal name byte.
   const std::size_t slash = path.rfind(kPathDelim);

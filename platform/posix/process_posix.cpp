@@ -1,3 +1,5 @@
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/native_posix.h"
 #include "platform/process.h"
 
 extern char** environ;
@@ -110,12 +113,50 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
   return args;
 }
 
-void Exec(const std::string& program, const std::string& parameters) {
-  g_dosError = 0;
+namespace {
+
+// Waits for `pid` to end; sets `status`. False when the wait failed.
+bool WaitFor(pid_t pid, int& status) {
+  return RetryOnInterrupt([&] { return waitpid(pid, &status, 0); }) == pid;
+}
+
+// Waits for `pid`, asking it to end once `stop` is set, and ending it if it has not after a
+// grace period.
+bool WaitForUnlessStopped(pid_t pid, int& status, const std::atomic<bool>& stop, bool& stopped) {
+  constexpr int kPollMs = 50;
+  constexpr int kGraceMs = 5000;
+  int sinceAsked = -1;
+  for (;;) {
+    const pid_t r = RetryOnInterrupt([&] { return waitpid(pid, &status, WNOHANG); });
+    if (r == pid) return true;
+    if (r < 0) return false;
+    if (sinceAsked < 0 && stop.load()) {
+      stopped = true;
+      kill(pid, SIGTERM);
+      sinceAsked = 0;
+    } else if (sinceAsked >= 0 && (sinceAsked += kPollMs) >= kGraceMs) {
+      kill(pid, SIGKILL);
+      return WaitFor(pid, status);
+    }
+    struct pollfd none {};
+    poll(&none, 0, kPollMs);
+  }
+}
+
+}  // namespace
+
+ProgramResult RunProgram(const std::string& program, const std::string& parameters,
+                         const std::atomic<bool>* stop) {
+  ProgramResult result;
+  // A NUL byte would end the program's name or its arguments before their end.
+  if (program.find('\0') != std::string::npos || parameters.find('\0') != std::string::npos) {
+    result.dosError = 13;
+    return result;
+  }
   std::vector<std::string> args = SplitCommandLine(ComposeCommandLine(program, parameters));
   if (args.front().empty()) {
-    g_dosError = CodeErreur(ENOENT);
-    return;
+    result.dosError = CodeErreur(ENOENT);
+    return result;
   }
   std::vector<char*> argv;
   argv.reserve(args.size() + 1);
@@ -128,22 +169,42 @@ void Exec(const std::string& program, const std::string& parameters) {
   // The program gets the standard streams only, no other descriptor of ours.
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 #endif
+  // The program starts with the default action for every signal, whatever this process ignores
+  // or catches (a command line ignores broken pipes; the program must not inherit that).
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t all;
+  sigfillset(&all);
+  sigdelset(&all, SIGKILL);
+  sigdelset(&all, SIGSTOP);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   pid_t pid = 0;
   // glibc reports a failed exec through the result (the child shares our memory until it execs),
   // so a missing or unstartable program never shows up as a child exiting 127.
-  const int err = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int err = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (err != 0) {
-    g_dosError = CodeErreur(err);
-    return;
+    result.dosError = CodeErreur(err);
+    return result;
   }
 
   int status = 0;
-  pid_t r;
-  do {
-    r = waitpid(pid, &status, 0);
-  } while (r < 0 && errno == EINTR);
-  g_exitCode = r == pid ? CodeSortie(status) : -1;
+  const bool waited = stop != nullptr ? WaitForUnlessStopped(pid, status, *stop, result.stopped)
+                                      : WaitFor(pid, status);
+  result.ran = true;
+  result.exitCode = waited ? CodeSortie(status) : -1;
+  return result;
+}
+
+void Exec(const std::string& program, const std::string& parameters) {
+  const ProgramResult r = RunProgram(program, parameters);
+  g_dosError = r.dosError;
+  if (r.ran) g_exitCode = r.exitCode;
 }
 
 std::uint16_t DosError() { return g_dosError; }

@@ -1,4 +1,7 @@
+#include "platform/folder.h"
+#include "platform/posix/native_posix.h"
 #include "platform/posix/read_only_posix.h"
+#include "platform/temp_file.h"
 #include "platform/text_file.h"
 
 #include <fcntl.h>
@@ -57,32 +60,10 @@ std::string ResolveTarget(const std::string& path) {
   return path;
 }
 
-// Opens a new, unique temporary file in the folder of `target`. The name is hidden and kept
-// short enough that a target with a name of the longest length still gets one.
-int OpenTemporary(const std::string& target, std::string& tempPath) {
-  const std::size_t slash = target.rfind('/');
-  const std::string folder =
-      slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  if (name.size() > 200) name.resize(200);
-  static unsigned counter = 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    struct timespec ts;
-    ::clock_gettime(CLOCK_MONOTONIC, &ts);
-    const unsigned long tag = static_cast<unsigned long>(ts.tv_nsec) ^
-                              (static_cast<unsigned long>(::getpid()) << 20) ^ ++counter;
-    tempPath = folder + "." + name + ".tmp" + std::to_string(tag % 1000000000UL);
-    // 0666 lets the umask decide, as for any new file.
-    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
 }  // namespace
 
 bool WriteFileAtomically(const std::string& path, std::string_view content) {
-  if (path.empty()) return false;
+  if (NativePath(path) == nullptr) return false;
   const std::string target = ResolveTarget(path);
 
   struct stat st;
@@ -92,21 +73,19 @@ bool WriteFileAtomically(const std::string& path, std::string_view content) {
   if (exists && !S_ISREG(st.st_mode)) return WriteInPlace(target, content);
   if (exists && IsReadOnly(st)) return false;
 
-  std::string tempPath;
-  const int fd = OpenTemporary(target, tempPath);
-  if (fd < 0) return false;
-
-  bool ok = true;
-  // A replaced file keeps its permissions.
-  if (exists && ::fchmod(fd, st.st_mode & 07777) != 0) ok = false;
-  if (ok) ok = WriteAll(fd, content);
-  // The data reaches the disk before the rename makes it the target, so that a crash leaves the
-  // old file or the new one, never an empty one.
-  if (ok) ok = ::fsync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (ok) ok = ::rename(tempPath.c_str(), target.c_str()) == 0;
-  if (!ok) ::unlink(tempPath.c_str());
-  return ok;
+  const std::size_t slash = target.rfind('/');
+  const Folder folder = Folder::Open(slash == std::string::npos ? std::string(".")
+                                     : slash == 0               ? std::string("/")
+                                                                : target.substr(0, slash));
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  // 0666 lets the umask decide, as for any new file; a replaced file keeps its permissions.
+  TemporaryFile temp = TemporaryFile::Create(folder, exists ? (st.st_mode & 07777) : 0666);
+  if (!temp.ok()) return false;
+  if (exists && !temp.SetPermissions(st.st_mode & 07777)) return false;
+  // The data reaches the disk before the file takes the target's name, so that a crash leaves
+  // the old file or the new one, never an empty one.
+  if (!temp.Write(content) || !temp.Sync()) return false;
+  return temp.Commit(name, true) == CommitStatus::kOk;
 }
 
 ReadFile::~ReadFile() { Close(); }

@@ -47,7 +47,8 @@ class CopieTest : public test::AvecRapport {
  protected:
   bool Copie(const std::string& src, bool sous, const std::string& filtre, const std::string& age,
              const std::string& dst) {
-    return CopieDossier(sortie, horloge, src, sous, filtre, age, dst);
+    ContexteTache ctx(sortie, horloge);
+    return CopieDossier(ctx, src, sous, filtre, age, dst);
   }
 
   ScopedTempDir tmp;

@@ -157,10 +157,10 @@ TEST(CopyFileAt, FailureHalfwayKeepsOldTarget) {
   ScopedTempDir tmp;
   const std::string src = tmp.WriteFile("src/gros.bin", Motif(256 * 1024));
   const std::string dst = tmp.WriteFile("dst/gros.bin", "ancienne version");
-  DirHandle dirSrc = DirHandle::Open(tmp.Path("src"));
-  DirHandle dirDst = DirHandle::Open(tmp.Path("dst"));
-  ASSERT_TRUE(dirSrc.valid());
-  ASSERT_TRUE(dirDst.valid());
+  Folder dirSrc = Folder::Open(tmp.Path("src"));
+  Folder dirDst = Folder::Open(tmp.Path("dst"));
+  ASSERT_TRUE(dirSrc.ok());
+  ASSERT_TRUE(dirDst.ok());
 
   struct rlimit avant;
   ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &avant));
@@ -180,17 +180,17 @@ TEST(CopyFileAt, FailureHalfwayKeepsOldTarget) {
   EXPECT_TRUE(CopyLeftovers(tmp.path()).empty());
 }
 
-// The rename is the last step that can fail: a stale look-up said the name was free, but a
-// folder that is not empty took it meanwhile.
-TEST(CopyFileAt, RenameRefusedLeavesNoTemporary) {
+// A stale look-up said the name was free, but a folder that is not empty took it meanwhile: the
+// copy does not take its place.
+TEST(CopyFileAt, FolderTakingTheNameMeanwhileIsRefused) {
   ScopedTempDir tmp;
   tmp.WriteFile("src/a.txt", "source");
-  DirHandle dirSrc = DirHandle::Open(tmp.Path("src"));
-  DirHandle dirDst = DirHandle::Open(tmp.MakeDir("dst"));
-  const FileStat libre = dirDst.Stat("a.txt");
+  Folder dirSrc = Folder::Open(tmp.Path("src"));
+  Folder dirDst = Folder::Open(tmp.MakeDir("dst"));
+  const FileStat libre = dirDst.Stat("a.txt", true);
   ASSERT_FALSE(libre.exists);
   tmp.WriteFile("dst/a.txt/dedans.txt", "dedans");
-  EXPECT_EQ(CopyStatus::kRenameFailed,
+  EXPECT_EQ(CopyStatus::kDestIsFolder,
             CopyFileAt(dirSrc, "a.txt", nullptr, dirDst, "a.txt", &libre));
   EXPECT_EQ("dedans", ReadFileBytes(tmp.Path("dst/a.txt/dedans.txt")));
   EXPECT_TRUE(CopyLeftovers(tmp.path()).empty());
@@ -200,9 +200,9 @@ TEST(CopyFileAt, UsesTheGivenLookups) {
   ScopedTempDir tmp;
   const std::string src = tmp.WriteFile("src/a.txt", "abc");
   SetMTime(src, 1500000000, 42);
-  DirHandle dirSrc = DirHandle::Open(tmp.Path("src"));
-  DirHandle dirDst = DirHandle::Open(tmp.MakeDir("dst"));
-  const FileStat s = dirSrc.Stat("a.txt");
+  Folder dirSrc = Folder::Open(tmp.Path("src"));
+  Folder dirDst = Folder::Open(tmp.MakeDir("dst"));
+  const FileStat s = dirSrc.Stat("a.txt", true);
   ASSERT_TRUE(s.IsFile());
   EXPECT_EQ(FileTimeFromSeconds(1500000000), s.Time());
   EXPECT_EQ(CopyStatus::kOk, CopyFileAt(dirSrc, "a.txt", &s, dirDst, "b.txt"));
@@ -227,32 +227,32 @@ TEST(CopyFileAt, UsesTheGivenLookups) {
   EXPECT_TRUE(CopyLeftovers(tmp.path()).empty());
 }
 
-TEST(DirHandle, StatTellsFileFolderAndMissing) {
+TEST(Folder, StatTellsFileFolderAndMissing) {
   ScopedTempDir tmp;
   const std::string f = tmp.WriteFile("f.txt", "12345");
   SetMTime(f, 1267621509, 7);
   SetReadOnly(f, true);
   tmp.MakeDir("d");
-  DirHandle h = DirHandle::Open(tmp.path());
-  ASSERT_TRUE(h.valid());
-  const FileStat fichier = h.Stat("f.txt");
+  Folder h = Folder::Open(tmp.path());
+  ASSERT_TRUE(h.ok());
+  const FileStat fichier = h.Stat("f.txt", true);
   EXPECT_TRUE(fichier.IsFile());
   EXPECT_TRUE(fichier.readOnly);
   EXPECT_EQ(5, fichier.size);
   EXPECT_EQ(1267621509, fichier.mtimeSec);
   EXPECT_EQ(7, fichier.mtimeNsec);
   EXPECT_EQ(FileTimeFromSeconds(1267621509), fichier.Time());
-  const FileStat dossier = h.Stat("d");
+  const FileStat dossier = h.Stat("d", true);
   EXPECT_TRUE(dossier.exists);
   EXPECT_FALSE(dossier.IsFile());
   EXPECT_EQ(kNoFileTime, dossier.Time());
-  EXPECT_FALSE(h.Stat("absent").exists);
-  EXPECT_EQ(kNoFileTime, h.Stat("absent").Time());
+  EXPECT_FALSE(h.Stat("absent", true).exists);
+  EXPECT_EQ(kNoFileTime, h.Stat("absent", true).Time());
 
-  EXPECT_FALSE(DirHandle::Open("").valid());
-  EXPECT_FALSE(DirHandle::Open(f).valid());
-  EXPECT_FALSE(DirHandle::Open(tmp.Path("absent")).valid());
-  EXPECT_FALSE(DirHandle().Stat("f.txt").exists);
+  EXPECT_FALSE(Folder::Open("").ok());
+  EXPECT_FALSE(Folder::Open(f).ok());
+  EXPECT_FALSE(Folder::Open(tmp.Path("absent")).ok());
+  EXPECT_FALSE(Folder().Stat("f.txt", true).exists);
 }
 
 }  // namespace

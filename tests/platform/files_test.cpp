@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/folder.h"
 #include "tests/support/temp_dir.h"
 
 namespace quernel::platform {
@@ -65,32 +66,35 @@ TEST(DeleteFileUTF8, UnLienEstSupprimeJamaisSaCible) {
   EXPECT_EQ(test::ReadFileBytes(dossier), "garde");
 }
 
-TEST(FileDeleter, MemeContratDUnDossierALAutre) {
+TEST(FolderDeleteFile, MemeContratQueDeleteFileUTF8) {
   ScopedTempDir t;
-  const std::string a = t.WriteFile("a"), ro = t.WriteFile("ro"), b = t.WriteFile("s/b");
-  const std::string c = t.WriteFile("c"), d = t.MakeDir("s/d");
-  test::SetReadOnly(ro, true);
+  t.WriteFile("a");
+  test::SetReadOnly(t.WriteFile("ro"), true);
+  t.WriteFile("s/b");
+  t.MakeDir("s/d");
   const std::string cible = t.WriteFile("cible", "garde");
   test::SetReadOnly(cible, true);
   ASSERT_EQ(symlink(cible.c_str(), t.Path("s/lien").c_str()), 0);
-  FileDeleter suppresseur;
+  const Folder racine = Folder::Open(t.path());
+  const Folder s = racine.OpenChild("s");
+  ASSERT_TRUE(racine.ok());
+  ASSERT_TRUE(s.ok());
   struct {
+    const Folder& dossier;
     std::string nom;
     bool attendu;
   } const kCas[] = {
-      {a, true},
-      {ro, false},
-      {b, true},
-      {d, false},
-      {t.Path("s/lien"), true},
-      {c, true},
-      {c, false},  // the same name twice
-      {t.Path("absent/x"), false},
-      {"", false},
+      {racine, "a", true},    {racine, "ro", false},  // read-only, even for root
+      {s, "b", true},         {s, "d", false},        // a folder
+      {s, "lien", true},                              // the link itself
+      {racine, "a", false},                           // gone already
+      {racine, "s/b", false},                         // not one name: never a path walked through
+      {s, "..", false},       {racine, "", false},   {racine, std::string("ro\0x", 4), false},
   };
-  for (const auto& k : kCas) EXPECT_EQ(suppresseur.Delete(k.nom), k.attendu) << k.nom;
+  for (const auto& k : kCas) EXPECT_EQ(k.dossier.DeleteFile(k.nom), k.attendu) << k.nom;
   EXPECT_EQ(test::ListTree(t.path()), (std::vector<std::string>{"cible", "ro", "s/", "s/d/"}));
   EXPECT_EQ(test::ReadFileBytes(cible), "garde");
+  EXPECT_FALSE(Folder().DeleteFile("a"));
 }
 
 TEST(FileGetAttrUTF8, MotDAttributs) {

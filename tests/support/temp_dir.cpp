@@ -10,7 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/copy.h"
+#include "platform/temp_file.h"
 
 namespace fs = std::filesystem;
 
@@ -104,7 +104,10 @@ std::vector<std::string> ListTree(const std::string& root) {
 std::vector<std::string> CopyLeftovers(const std::string& root) {
   std::vector<std::string> restes;
   for (const std::string& e : ListTree(root)) {
-    if (e.find(platform::kCopyTempPrefix) != std::string::npos) restes.push_back(e);
+    std::string_view nom = e;
+    if (!nom.empty() && nom.back() == '/') continue;
+    nom = nom.substr(nom.rfind('/') == std::string_view::npos ? 0 : nom.rfind('/') + 1);
+    if (platform::IsTemporaryName(nom)) restes.push_back(e);
   }
   return restes;
 }

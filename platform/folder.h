@@ -1,0 +1,105 @@
+// A folder held open: the names inside it are reached relative to it, never by walking a path
+// again, so that a folder swapped for a link meanwhile cannot lead elsewhere.
+#ifndef QUERNEL_PLATFORM_FOLDER_H_
+#define QUERNEL_PLATFORM_FOLDER_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/handle.h"
+
+namespace quernel::platform {
+
+// What one look-up of a name tells. `exists` is false when the name is missing or cannot be read.
+struct FileStat {
+  bool exists = false;
+  bool isDir = false;
+  bool isRegular = false;
+  bool isLink = false;    // only for a look-up that does not follow links
+  bool readOnly = false;  // the read-only attribute (on POSIX: owner-write bit clear)
+  std::int64_t mtimeSec = 0;
+  std::int64_t mtimeNsec = 0;
+  std::int64_t ctimeSec = 0;  // last change of the content or of the attributes
+  std::int64_t ctimeNsec = 0;
+  std::int64_t size = 0;
+  std::uint32_t mode = 0;  // permission bits
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+
+  // True when the name exists and is not a folder.
+  bool IsFile() const { return exists && !isDir; }
+  // The FileTime of a file; kNoFileTime when missing or a folder (as FileAgeUTF8).
+  FileTime Time() const { return IsFile() ? FileTimeFromSeconds(mtimeSec) : kNoFileTime; }
+  // The same object as `other` (same device and inode), both existing.
+  bool SameObject(const FileStat& other) const {
+    return exists && other.exists && device == other.device && inode == other.inode;
+  }
+};
+
+enum class EntryType : unsigned char {
+  File,    // a regular file
+  Folder,  // a real folder, never a link to one
+  Link,    // a link, whatever it leads to
+  Other,   // a device, a pipe, a socket
+};
+
+struct DirEntry {
+  std::string name;
+  EntryType type;
+};
+
+class Folder {
+ public:
+  Folder() = default;
+
+  // Opens the folder `path`. A link given as the path itself is followed: it is the folder the
+  // user named. ok() is false when it is missing, not a folder or cannot be opened.
+  static Folder Open(const std::string& path);
+
+  // The subfolder `name` (one name, not a path). A link in its place, or anything but a folder,
+  // is refused.
+  Folder OpenChild(const std::string& name) const;
+
+  bool ok() const { return handle_.valid(); }
+
+  // Appends every entry but "." and ".." in the system's order, typed without following links.
+  // False when the folder is not open or the read failed; what was read until then stays.
+  [[nodiscard]] bool Read(std::vector<DirEntry>& entries) const;
+
+  // One look-up of `name` inside the folder, following a link or not; `exists` false when the
+  // folder is not open or the name is not one name.
+  FileStat Stat(const std::string& name, bool followLink) const;
+  // The folder itself.
+  FileStat StatSelf() const;
+  // True when this is the root of the whole file system (on Windows: a drive root).
+  bool IsFileSystemRoot() const;
+
+  // Creates the subfolder `name`. False when it exists already, or the system refuses.
+  [[nodiscard]] bool CreateChild(const std::string& name) const;
+  // Removes the empty subfolder `name` (never a link in its place).
+  [[nodiscard]] bool RemoveChild(const std::string& name) const;
+  // Removes the file `name` (a link itself, never what it leads to), as DeleteFileUTF8 does:
+  // a folder or a read-only file is refused.
+  [[nodiscard]] bool DeleteFile(const std::string& name) const;
+
+  // The attribute word of `name` (a link's own), -1 when it cannot be read.
+  std::int32_t GetAttr(const std::string& name) const;
+  // Writes the read-only bit of `attr` to `name`, never through a link. 0 on success, else the
+  // system's error code.
+  std::int32_t SetAttr(const std::string& name, std::int32_t attr) const;
+
+ private:
+  friend struct NativeAccess;
+  UniqueHandle handle_;
+#ifdef _WIN32
+  std::string path_;  // Windows lists a folder by its path
+#else
+  mutable bool readOnce_ = false;  // read once already: the next read starts again from the top
+#endif
+};
+
+}  // namespace quernel::platform
+
+#endif  // QUERNEL_PLATFORM_FOLDER_H_
