@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "fileops/compte_rendu.h"
 #include "tasks/dossiers_travail.h"
 #include "tasks/execution.h"
 #include "tasks/fichier_taches.h"
@@ -145,7 +146,7 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     out << TexteAide();
     return kSucces;
   }
-  if (args[0] != "run") return ErreurUsage(err, "commande inconnue \"" + args[0] + "\"");
+  if (args[0] != "run") return ErreurUsage(err, "commande inconnue " + Guillemets(args[0]));
 
   std::string fichierRapport;
   std::vector<std::string> fichiers;
@@ -168,7 +169,7 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
       out << TexteAide();
       return kSucces;
     } else if (a.size() > 1 && a[0] == '-') {
-      return ErreurUsage(err, "option inconnue \"" + a + "\"");
+      return ErreurUsage(err, "option inconnue " + Guillemets(a));
     } else {
       fichiers.push_back(a);
     }
@@ -193,10 +194,10 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   sortie.Imprime();
 
   if (!r.rapportEcrit) {
-    err << "Erreur: le rapport \"" << r.cheminRapport << "\" n'a pas pu être écrit.\n";
+    err << "Erreur: le rapport " << Guillemets(r.cheminRapport) << " n'a pas pu être écrit.\n";
   }
   if (r.interrompue) {
-    err << "Erreur: exécution interrompue: " << r.erreur << "\n";
+    err << "Erreur: exécution interrompue: " << Visible(r.erreur) << "\n";
     return kErreur;
   }
   return r.toutesReussies ? kSucces : kTacheEchouee;

@@ -16,13 +16,13 @@ namespace quernel {
 bool OteAttributs(const std::string& nomFichier) {
   const std::int32_t attr = platform::FileGetAttrUTF8(nomFichier);
   if (attr == -1) {
-    Ecris2("ERREUR: OteAttributs= " + nomFichier);
+    Ecris2("ERREUR: OteAttributs= " + Visible(nomFichier));
     return false;
   }
   if ((attr & platform::faReadOnly) == 0) return true;
   // Bit 0 is known to be set: taking 1 away clears it and keeps every other bit as read.
   const bool ok = platform::FileSetAttrUTF8(nomFichier, attr - 1) == 0;
-  Ecris2((ok ? "OteAttributs= " : "ERREUR: OteAttributs= ") + nomFichier);
+  Ecris2((ok ? "OteAttributs= " : "ERREUR: OteAttributs= ") + Visible(nomFichier));
   return ok;
 }
 

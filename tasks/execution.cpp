@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "fileops/compte_rendu.h"
 #include "fileops/etapes.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
@@ -87,8 +88,8 @@ ResultatExecution ExecuteLesTaches(const std::vector<std::string>& taches,
   // same, and the caller learns it from the result.
   resultat.rapportEcrit = FermeEcrit2(resultat.cheminRapport);
   sortie.Ajoute("");
-  sortie.Ajoute("Le fichier \"" + resultat.cheminRapport +
-                "\" contient la liste des tâches accomplies.");
+  sortie.Ajoute("Le fichier " + Guillemets(resultat.cheminRapport) +
+                " contient la liste des tâches accomplies.");
   return resultat;
 }
 

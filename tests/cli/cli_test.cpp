@@ -110,6 +110,9 @@ TEST_F(CliTest, UsageErrors) {
       {{"run", "--rapport", "r.txt", f},
        "Erreur: option inconnue \"--rapport\" (voir quernel --help).\n"},
       {{"run", f, "-v"}, "Erreur: option inconnue \"-v\" (voir quernel --help).\n"},
+      // A line break in an argument does not start another line.
+      {{"run", f, "-v\nErreur: autre"},
+       "Erreur: option inconnue \"-v\\nErreur: autre\" (voir quernel --help).\n"},
   };
   for (const auto& c : cas) {
     EXPECT_EQ(Lance(c.args), kErreur) << Joint(c.args);
