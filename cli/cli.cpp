@@ -73,16 +73,9 @@ class SortieFlux : public ListeSortie {
 
 // Appends the lines of the task file `nom` to `taches`, as loading a favourite does.
 bool ChargeFichier(const std::string& nom, std::vector<std::string>& taches, std::ostream& err) {
-  switch (LisFichierDeTaches(nom, taches)) {
-    case LectureTaches::Lue:
-      return true;
-    case LectureTaches::Introuvable:
-      err << "Erreur: le fichier \"" << nom << "\" n'a pas été trouvé.\n";
-      return false;
-    case LectureTaches::ErreurLecture:
-      break;
-  }
-  err << "Erreur à la lecture du fichier \"" << nom << "\".\n";
+  const LectureTaches lecture = LisFichierDeTaches(nom, taches);
+  if (lecture == LectureTaches::Lue) return true;
+  err << MessageLecture(lecture, nom) << '\n';
   return false;
 }
 

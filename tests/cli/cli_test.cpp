@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -124,13 +125,30 @@ TEST_F(CliTest, UsageErrors) {
   EXPECT_FALSE(Exists(dir.Path("donnees")));
 }
 
+// Each reason for not reading a task file has its own message; a pipe or a device is refused at
+// once, not waited for or read without end.
 TEST_F(CliTest, UnreadableTaskFileRunsNothing) {
   const std::string f = dir.WriteFile("t.txt", "CreateDirUTF8|" + dir.Path("fait"));
   const std::string absent = dir.Path("absent.txt");
   const std::string dossier = dir.MakeDir("un dossier");
-  for (const std::string& mauvais : {absent, dossier}) {
-    EXPECT_EQ(Lance({"run", f, mauvais}), kErreur) << mauvais;
-    EXPECT_EQ(err.str(), "Erreur: le fichier \"" + mauvais + "\" n'a pas été trouvé.\n");
+  const std::string fifo = dir.Path("tube");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string pasUnFichier =
+      " n'est pas un fichier ordinaire (tube, périphérique ou socket).";
+  const struct {
+    std::string nom;
+    std::string erreur;
+  } cas[] = {
+      {absent, "Erreur: le fichier \"" + absent + "\" n'a pas été trouvé."},
+      {"", "Erreur: le fichier \"\" n'a pas été trouvé."},
+      {dossier, "Erreur: \"" + dossier + "\" est un dossier, pas un fichier de tâches."},
+      {fifo, "Erreur: \"" + fifo + "\"" + pasUnFichier},
+      {"/dev/zero", "Erreur: \"/dev/zero\"" + pasUnFichier},
+      {"/dev/null", "Erreur: \"/dev/null\"" + pasUnFichier},
+  };
+  for (const auto& c : cas) {
+    EXPECT_EQ(Lance({"run", f, "--", c.nom}), kErreur) << c.nom;
+    EXPECT_EQ(err.str(), c.erreur + "\n");
     EXPECT_EQ(out.str(), "");
   }
   EXPECT_FALSE(Exists(dir.Path("fait")));
@@ -291,12 +309,13 @@ class ProgrammeTest : public ::testing::Test {
     exe_ = exe;
   }
 
-  // Runs the program in the temporary folder with `args` (already quoted for the shell).
-  int Lance(const std::string& args) {
+  // Runs the program in the temporary folder with `args` (already quoted for the shell), for
+  // at most `secondes`: a program that would block gives the status of `timeout`.
+  int Lance(const std::string& args, int secondes = 300) {
     if (exe_.empty()) return -1;
     const std::string commande = "cd '" + dir.path() + "' && XDG_DATA_HOME='" +
-                                 dir.Path("donnees") + "' '" + exe_ + "' " + args +
-                                 " >sortie.txt 2>erreurs.txt";
+                                 dir.Path("donnees") + "' timeout " + std::to_string(secondes) +
+                                 " '" + exe_ + "' " + args + " >sortie.txt 2>erreurs.txt";
     const int statut = std::system(commande.c_str());
     EXPECT_TRUE(WIFEXITED(statut)) << commande;
     return WEXITSTATUS(statut);
@@ -356,6 +375,18 @@ TEST_F(ProgrammeTest, EachTaskIsPrintedWhenDone) {
   dir.WriteFile("t.txt", "CreateDirUTF8|nouveau\r\nExec|/bin/cp|sortie.txt vu.txt");
   ASSERT_EQ(Lance("run --report r.txt t.txt"), 0);
   EXPECT_EQ(ReadFileBytes(dir.Path("vu.txt")), "Tâche 1 exécutée: CreateDirUTF8( \"nouveau\" ).\n");
+}
+
+// `quernel run FIFO` used to wait for a writer for ever, `quernel run /dev/zero` to read until
+// memory ran out.
+TEST_F(ProgrammeTest, PipesAndDevicesRefusedAtOnce) {
+  ASSERT_EQ(mkfifo(dir.Path("tube").c_str(), 0600), 0);
+  for (const std::string nom : {"tube", "/dev/zero"}) {
+    EXPECT_EQ(Lance("run " + nom, 20), 2) << nom;
+    EXPECT_EQ(Erreurs(), "Erreur: \"" + nom +
+                             "\" n'est pas un fichier ordinaire (tube, périphérique ou socket).\n");
+    EXPECT_EQ(Sortie(), "");
+  }
 }
 
 TEST_F(ProgrammeTest, UsageErrorOnOneLine) {
