@@ -127,7 +127,10 @@ std::string TexteAide() {
          "  0   toutes les tâches actives ont réussi ;\n"
          "  1   au moins une tâche a échoué ;\n"
          "  2   exécution interrompue par une erreur, fichier de tâches illisible ou erreur\n"
-         "      d'utilisation.\n"
+         "      d'utilisation ;\n"
+         "  3   les tâches ont été exécutées, mais le rapport n'a pas pu être écrit (dossier\n"
+         "      absent, disque plein...).\n"
+         "  Quand plusieurs cas se présentent, 2 l'emporte sur 3, et 3 sur 1 et 0.\n"
          "\n"
          "Sans argument, quernel ouvre sa fenêtre.\n";
 }
@@ -193,6 +196,8 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     err << "Erreur: exécution interrompue: " << Visible(r.erreur) << "\n";
     return kErreur;
   }
+  // Whoever reads only the status must learn that the run left no report.
+  if (!r.rapportEcrit) return kRapportNonEcrit;
   return r.toutesReussies ? kSucces : kTacheEchouee;
 }
 

@@ -89,7 +89,9 @@ TEST_F(CliTest, HelpInFrench) {
   const std::string aide = TexteAide();
   for (const char* attendu : {"quernel run [--report FICHIER] FICHIER_DE_TÂCHES...", "--report",
                               "Dernière exécution.txt", "Codes de sortie", "0   toutes",
-                              "1   au moins une tâche a échoué", "2   exécution interrompue"}) {
+                              "1   au moins une tâche a échoué", "2   exécution interrompue",
+                              "3   les tâches ont été exécutées, mais le rapport n'a pas pu être",
+                              "2 l'emporte sur 3, et 3 sur 1 et 0"}) {
     EXPECT_NE(aide.find(attendu), std::string::npos) << attendu;
   }
 }
@@ -216,12 +218,40 @@ TEST_F(CliTest, ReportOption) {
   EXPECT_FALSE(Exists(dir.Path("donnees")));
 }
 
+// A report that cannot be written gives status 3, over a failed task; a broken-off run keeps 2.
 TEST_F(CliTest, ReportThatCannotBeWritten) {
+  const std::string absent = dir.Path("absent/r.txt");
+  const struct {
+    std::string taches;
+    std::string rapport;
+    int statut;
+  } cas[] = {
+      {"-x", absent, kRapportNonEcrit},
+      {"-x", "/dev/full", kRapportNonEcrit},  // no space left
+      {"Exec|/bin/false|", absent, kRapportNonEcrit},
+      {"SupprimeFichiers|" + dir.path() + "||[|TousAges", absent, kErreur},
+  };
+  for (const auto& c : cas) {
+    const std::string f = dir.WriteFile("t.txt", c.taches);
+    EXPECT_EQ(Lance({"run", "--report", c.rapport, f}), c.statut) << c.taches << " " << c.rapport;
+    const std::string ligne = "Erreur: le rapport \"" + c.rapport + "\" n'a pas pu être écrit.\n";
+    EXPECT_EQ(err.str().substr(0, ligne.size()), ligne) << c.taches << " " << c.rapport;
+    if (c.statut != kErreur) {
+      EXPECT_EQ(err.str(), ligne);
+      const std::string sortie = out.str();
+      EXPECT_EQ(sortie.substr(sortie.rfind("\n\n") + 1), "\n" + Cloture(c.rapport) + "\n");
+    }
+  }
+}
+
+// A report named with a line break: the closing line stays one line; the file has its real name.
+TEST_F(CliTest, ReportNameWithALineBreak) {
   const std::string f = dir.WriteFile("t.txt", "-x");
-  const std::string rapport = dir.Path("absent/r.txt");
+  const std::string rapport = dir.Path("r\n\x01.txt");
   EXPECT_EQ(Lance({"run", "--report", rapport, f}), kSucces);
-  EXPECT_EQ(err.str(), "Erreur: le rapport \"" + rapport + "\" n'a pas pu être écrit.\n");
-  EXPECT_EQ(out.str(), "\n" + Cloture(rapport) + "\n");
+  EXPECT_EQ(out.str(), "\nLe fichier \"" + dir.path() +
+                           "/r\\n\\x01.txt\" contient la liste des tâches accomplies.\n");
+  EXPECT_EQ(ReadFileBytes(rapport), "Tâche 1");
 }
 
 TEST_F(CliTest, BrokenOffRunGivesStatusTwo) {
@@ -342,6 +372,8 @@ TEST_F(ProgrammeTest, ExitStatuses) {
       {"run absent.txt", 2},
       {"run", 2},
       {"run --inconnue bon.txt", 2},
+      {"run --report absent/r.txt mauvais.txt", 3},
+      {"run --report absent/r.txt casse.txt", 2},
       {"--help", 0},
   };
   for (const auto& c : cas) EXPECT_EQ(Lance(c.args), c.statut) << c.args << ": " << Erreurs();
