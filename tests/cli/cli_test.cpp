@@ -1,8 +1,11 @@
 #include "cli/cli.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -427,6 +430,48 @@ TEST_F(ProgrammeTest, UsageErrorOnOneLine) {
   EXPECT_EQ(Sortie(), "");
   EXPECT_EQ(Lance("--help"), 0);
   EXPECT_NE(Sortie().find("Codes de sortie"), std::string::npos);
+}
+
+// With its output a pipe whose reader is gone, the program runs every task and writes its report:
+// the closed output stops the printing only.
+TEST_F(ProgrammeTest, ClosedOutputDoesNotStopTheRun) {
+  if (exe_.empty()) return;
+  dir.WriteFile("t.txt", "CreateDirUTF8|un\r\nExec|/bin/true|\r\nCreateDirUTF8|deux");
+  test::VariableTemporaire xdg("XDG_DATA_HOME", dir.Path("donnees"));
+  const std::vector<std::string> args{exe_, "run", "--report", "r.txt", "t.txt"};
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const std::string erreurs = dir.Path("erreurs.txt");
+
+  int tube[2];
+  ASSERT_EQ(pipe(tube), 0);
+  close(tube[0]);  // gone before the first line is printed
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // The default action, whatever this test program inherited: the program must handle it.
+    struct sigaction defaut {};
+    defaut.sa_handler = SIG_DFL;
+    sigaction(SIGPIPE, &defaut, nullptr);
+    const int e = open(erreurs.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (e < 0 || chdir(dir.path().c_str()) != 0 || dup2(tube[1], STDOUT_FILENO) < 0 ||
+        dup2(e, STDERR_FILENO) < 0) {
+      _exit(120);
+    }
+    execv(argv[0], argv.data());
+    _exit(121);
+  }
+  close(tube[1]);
+  int statut = 0;
+  ASSERT_EQ(waitpid(pid, &statut, 0), pid);
+  ASSERT_TRUE(WIFEXITED(statut)) << "killed by signal " << WTERMSIG(statut);
+  EXPECT_EQ(WEXITSTATUS(statut), 0) << Erreurs();
+  EXPECT_TRUE(Exists(dir.Path("deux")));
+  EXPECT_EQ(ReadFileBytes(dir.Path("r.txt")),
+            "Tâche 1\r\nCreateDirUTF8( \"un\" ).\r\nTâche 2\r\nExec( \"/bin/true\", \"\" )\r\n"
+            "Tâche 3\r\nCreateDirUTF8( \"deux\" ).");
+  EXPECT_EQ(Erreurs(), "");
 }
 
 }  // namespace
