@@ -777,11 +777,8 @@ void TForm1::FichierOuvrir() {
   const std::string nom = S(EditNomDuFichierAOuvrir->FileName());
   std::vector<std::string> lignes;
   const LectureTaches lecture = LisFichierDeTaches(nom, lignes);
-  if (lecture == LectureTaches::Introuvable) {
-    AjouteAuMoniteur("Erreur: le fichier \"" + nom + "\" n'a pas été trouvé.");
-    return;
-  }
-  // One insertion for the whole file: a long task file loads at once.
+  // One insertion for the whole file: a long task file loads at once. A file that could not be
+  // opened gives no line, and the task list stays as it was.
   if (!lignes.empty()) {
     std::string bloc;
     for (std::size_t i = 0; i < lignes.size(); ++i) {
@@ -790,11 +787,7 @@ void TForm1::FichierOuvrir() {
     }
     AjouteTache(bloc);
   }
-  if (lecture == LectureTaches::Lue) {
-    AjouteAuMoniteur("Le fichier \"" + nom + "\" a été lu et chargé dans la \"Liste des tâches\".");
-  } else {
-    AjouteAuMoniteur("Erreur à la lecture du fichier \"" + nom + "\".");
-  }
+  AjouteAuMoniteur(MessageLecture(lecture, nom));
 }
 
 void TForm1::ButtonFichierOuvrirClick() { FichierOuvrir(); }

@@ -11,6 +11,8 @@
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (quernel::cli::PourLaLigneDeCommande(args)) {
+    // A closed output stops the printing, never the run. The window does not need it.
+    quernel::platform::IgnoreBrokenPipe();
     return quernel::cli::Main(args, std::cout, std::cerr, quernel::platform::StdoutIsTerminal());
   }
   QApplication application(argc, argv);

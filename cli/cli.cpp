@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "fileops/compte_rendu.h"
 #include "platform/interrupt.h"
 #include "tasks/dossiers_travail.h"
 #include "tasks/execution.h"
@@ -73,16 +74,9 @@ class SortieFlux : public ListeSortie {
 
 // Appends the lines of the task file `nom` to `taches`, as loading a favourite does.
 bool ChargeFichier(const std::string& nom, std::vector<std::string>& taches, std::ostream& err) {
-  switch (LisFichierDeTaches(nom, taches)) {
-    case LectureTaches::Lue:
-      return true;
-    case LectureTaches::Introuvable:
-      err << "Erreur: le fichier \"" << nom << "\" n'a pas été trouvé.\n";
-      return false;
-    case LectureTaches::ErreurLecture:
-      break;
-  }
-  err << "Erreur à la lecture du fichier \"" << nom << "\".\n";
+  const LectureTaches lecture = LisFichierDeTaches(nom, taches);
+  if (lecture == LectureTaches::Lue) return true;
+  err << MessageLecture(lecture, nom) << '\n';
   return false;
 }
 
@@ -134,7 +128,10 @@ std::string TexteAide() {
          "  0   toutes les tâches actives ont réussi ;\n"
          "  1   au moins une tâche a échoué ;\n"
          "  2   exécution interrompue par une erreur, fichier de tâches illisible ou erreur\n"
-         "      d'utilisation.\n"
+         "      d'utilisation ;\n"
+         "  3   les tâches ont été exécutées, mais le rapport n'a pas pu être écrit (dossier\n"
+         "      absent, disque plein...).\n"
+         "  Quand plusieurs cas se présentent, 2 l'emporte sur 3, et 3 sur 1 et 0.\n"
          "\n"
          "Sans argument, quernel ouvre sa fenêtre.\n";
 }
@@ -146,7 +143,7 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     out << TexteAide();
     return kSucces;
   }
-  if (args[0] != "run") return ErreurUsage(err, "commande inconnue \"" + args[0] + "\"");
+  if (args[0] != "run") return ErreurUsage(err, "commande inconnue " + Guillemets(args[0]));
 
   std::string fichierRapport;
   std::vector<std::string> fichiers;
@@ -169,7 +166,7 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
       out << TexteAide();
       return kSucces;
     } else if (a.size() > 1 && a[0] == '-') {
-      return ErreurUsage(err, "option inconnue \"" + a + "\"");
+      return ErreurUsage(err, "option inconnue " + Guillemets(a));
     } else {
       fichiers.push_back(a);
     }
@@ -199,12 +196,14 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   sortie.Imprime();
 
   if (!r.rapportEcrit) {
-    err << "Erreur: le rapport \"" << r.cheminRapport << "\" n'a pas pu être écrit.\n";
+    err << "Erreur: le rapport " << Guillemets(r.cheminRapport) << " n'a pas pu être écrit.\n";
   }
   if (r.interrompue) {
-    if (!r.arretee) err << "Erreur: exécution interrompue: " << r.erreur << "\n";
+    if (!r.arretee) err << "Erreur: exécution interrompue: " << Visible(r.erreur) << "\n";
     return kErreur;
   }
+  // Whoever reads only the status must learn that the run left no report.
+  if (!r.rapportEcrit) return kRapportNonEcrit;
   return r.toutesReussies ? kSucces : kTacheEchouee;
 }
 

@@ -9,9 +9,10 @@
 namespace quernel::cli {
 
 // Exit statuses.
-inline constexpr int kSucces = 0;        // every active task succeeded
-inline constexpr int kTacheEchouee = 1;  // at least one task failed
-inline constexpr int kErreur = 2;        // run broken off, unreadable task file, usage error
+inline constexpr int kSucces = 0;           // every active task succeeded
+inline constexpr int kTacheEchouee = 1;     // at least one task failed
+inline constexpr int kErreur = 2;           // run broken off, unreadable task file, usage error
+inline constexpr int kRapportNonEcrit = 3;  // the report could not be written (2 comes first)
 
 // Whether the program's arguments (without the program name) are for the command line. Options
 // other than -h and --help are left to the window's toolkit (-platform, -style, -session...).

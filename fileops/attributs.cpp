@@ -26,13 +26,13 @@ bool OteAttributsDans(const platform::Folder& dossier, const std::string& nom,
                       const std::string& complet) {
   const std::int32_t attr = dossier.GetAttr(nom);
   if (attr == -1) {
-    Ecris2("ERREUR: OteAttributs= " + complet);
+    Ecris2("ERREUR: OteAttributs= " + Visible(complet));
     return false;
   }
   if ((attr & platform::faReadOnly) == 0) return true;
   // Bit 0 is known to be set: taking 1 away clears it and keeps every other bit as read.
   const bool ok = dossier.SetAttr(nom, attr - 1) == 0;
-  Ecris2((ok ? "OteAttributs= " : "ERREUR: OteAttributs= ") + complet);
+  Ecris2((ok ? "OteAttributs= " : "ERREUR: OteAttributs= ") + Visible(complet));
   return ok;
 }
 
@@ -69,7 +69,7 @@ bool EnleveAttributs(const std::string& nomDossier, bool aussiDansSousDossiers,
     }
     // A folder no longer reachable as it was listed leaves its files as they are: failures.
     if (ouvert == nullptr) {
-      Ecris2("ERREUR: OteAttributs= " + lf.NomComplet(i));
+      Ecris2("ERREUR: OteAttributs= " + Visible(lf.NomComplet(i)));
       ok = false;
       continue;
     }

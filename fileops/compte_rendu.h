@@ -8,7 +8,12 @@
 
 namespace quernel {
 
-// `texte` between double quotes, as names stand in the report lines.
+// `texte` with every control byte (below 0x20, and 0x7F) written visibly: \n, \r, \t, or \xHH
+// in lower-case hex. A name holding a line break then stays on its one output or report line.
+// Every other byte is kept, the backslash and UTF-8 sequences included.
+std::string Visible(const std::string& texte);
+
+// Visible(texte) between double quotes, as names stand in the report lines.
 std::string Guillemets(const std::string& texte);
 
 // "Tâche {n} exécutée: {quoi}".

@@ -52,7 +52,8 @@ std::string ExtractFileNameOnly(const std::string& path);
 std::string ExecutableDir();
 
 // The platform's per-user application-data folder, without trailing delimiter
-// ($XDG_DATA_HOME, else ~/.local/share on POSIX); empty when there is none.
+// ($XDG_DATA_HOME, else ~/.local/share on POSIX, the home folder taken from $HOME or, when that is
+// unset or empty, from the user database); empty when there is none.
 std::string UserDataDir();
 
 // Value of an environment variable; empty when unset.

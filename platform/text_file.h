@@ -14,6 +14,19 @@ namespace quernel::platform {
 // as it was and the temporary file is removed. True on success.
 bool WriteFileAtomically(const std::string& path, std::string_view content);
 
+// Why a file could not be opened for reading.
+enum class OpenStatus {
+  kOk,
+  kNotFound,      // no such file, or an empty name
+  kFolder,        // a folder
+  kNotRegular,    // a pipe, a device or a socket: anything but a regular file
+  kAccessDenied,  // the system refused access
+  kFailed,        // any other failure
+};
+
+// What the system's error code `error`, from an open for reading, means.
+OpenStatus OpenStatusFromError(int error);
+
 // A file opened for reading; closed by Close() or the destructor.
 class ReadFile {
  public:
@@ -22,8 +35,9 @@ class ReadFile {
   ReadFile(const ReadFile&) = delete;
   ReadFile& operator=(const ReadFile&) = delete;
 
-  // Opens an existing file for reading. False when it cannot be opened (or is a folder).
-  bool Open(const std::string& path);
+  // Opens an existing regular file for reading. Anything else is refused at once, without
+  // waiting for a pipe's writer or reading a device.
+  OpenStatus Open(const std::string& path);
   // Reads up to `size` bytes; the count read, 0 at the end, -1 on failure.
   long Read(char* buffer, std::size_t size);
   void Close();

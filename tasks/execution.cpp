@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "fileops/compte_rendu.h"
 #include "fileops/etapes.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
@@ -66,10 +67,11 @@ ResultatExecution ExecuteLesTaches(const std::vector<std::string>& taches,
     resultat.interrompue = true;
     resultat.toutesReussies = false;
     resultat.erreur = message;
-    Ecris2("ERREUR " + message);
+    // A mask quoted in the message may hold any byte: each line stays one line.
+    Ecris2("ERREUR " + Visible(message));
     resultat.rapportEcrit = FermeEcrit2(resultat.cheminRapport);
     VideCanal2();
-    sortie.Ajoute(message);
+    sortie.Ajoute(Visible(message));
   };
 
   const int n = static_cast<int>(taches.size());
@@ -101,8 +103,8 @@ ResultatExecution ExecuteLesTaches(const std::vector<std::string>& taches,
     resultat.rapportEcrit = FermeEcrit2(resultat.cheminRapport);
   }
   sortie.Ajoute("");
-  sortie.Ajoute("Le fichier \"" + resultat.cheminRapport +
-                "\" contient la liste des tâches accomplies.");
+  sortie.Ajoute("Le fichier " + Guillemets(resultat.cheminRapport) +
+                " contient la liste des tâches accomplies.");
   return resultat;
 }
 

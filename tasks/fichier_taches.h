@@ -8,13 +8,21 @@
 namespace quernel {
 
 enum class LectureTaches {
-  Lue,           // every line read
-  Introuvable,   // the file could not be opened: nothing read
-  ErreurLecture  // the reading broke off: the lines read until then were appended
+  Lue,                  // every line read
+  Introuvable,          // no such file, or no name: nothing read
+  Dossier,              // a folder: nothing read
+  PasUnFichier,         // a pipe, a device or a socket: refused unread
+  AccesRefuse,          // the system refused access: nothing read
+  OuvertureImpossible,  // the file could not be opened for another reason: nothing read
+  ErreurLecture         // the reading broke off: the lines read until then were appended
 };
 
 // Appends the lines of the task file `nom` to `lignes`, through the reading channel.
 LectureTaches LisFichierDeTaches(const std::string& nom, std::vector<std::string>& lignes);
+
+// The one-line message about that reading, the same in the window's status pane and on the
+// command line.
+std::string MessageLecture(LectureTaches lecture, const std::string& nom);
 
 }  // namespace quernel
 

@@ -63,8 +63,10 @@ void Ecris2(const std::string& ligne) { Ecris(canal2, ligne); }
 bool FermeEcrit2(const std::string& nomFichier) { return FermeEcrit(canal2, nomFichier); }
 void VideCanal2() { Vide(canal2); }
 
-bool OuvreLect(const std::string& nomFichier) {
-  bool ok = fLect.Open(nomFichier);
+bool OuvreLect(const std::string& nomFichier, platform::OpenStatus* cause) {
+  const platform::OpenStatus ouverture = fLect.Open(nomFichier);
+  if (cause) *cause = ouverture;
+  bool ok = ouverture == platform::OpenStatus::kOk;
   erreurLect = false;
   apresCR = false;
   if (ok) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/text_file.h"
+
 namespace quernel {
 
 inline constexpr int TailleMax = 16384;
@@ -25,8 +27,9 @@ bool FermeEcrit2(const std::string& nomFichier);
 // Drops the lines of channel 2 without writing them.
 void VideCanal2();
 
-// Opens `nomFichier` and reads its first block. True when both succeeded.
-bool OuvreLect(const std::string& nomFichier);
+// Opens `nomFichier` and reads its first block. True when both succeeded. When given, `cause`
+// receives why the open failed; it is kOk when the file was opened but its first read failed.
+bool OuvreLect(const std::string& nomFichier, platform::OpenStatus* cause = nullptr);
 // Delivers the next line in `s`; false when no line is left or a read failed.
 bool LisStr(std::string& s);
 // Closes the file being read. True when no read failed since OuvreLect.

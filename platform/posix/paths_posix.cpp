@@ -1,11 +1,35 @@
+#include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/paths.h"
 
 namespace quernel::platform {
+
+namespace {
+
+// The home folder of the real user in the user database; empty when there is none.
+std::string PasswdHome() {
+  const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buf(suggested > 0 ? static_cast<std::size_t>(suggested) : 4096);
+  for (;;) {
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    const int error = ::getpwuid_r(::getuid(), &entry, buf.data(), buf.size(), &found);
+    if (error == ERANGE && buf.size() < (1u << 20)) {
+      buf.resize(buf.size() * 2);
+      continue;
+    }
+    if (error != 0 || found == nullptr || found->pw_dir == nullptr) return "";
+    return found->pw_dir;
+  }
+}
+
+}  // namespace
 
 std::string AppendPathDelim(const std::string& path) {
   if (path.empty() || path.back() == kPathDelim) return path;
@@ -54,6 +78,8 @@ std::string UserDataDir() {
     return xdg.size() > 1 && xdg.back() == kPathDelim ? xdg.substr(0, xdg.size() - 1) : xdg;
   }
   std::string home = GetEnv("HOME");
+  // Some service managers start programs without HOME: the user database still knows it.
+  if (home.empty()) home = PasswdHome();
   if (home.empty()) return "";
   while (!home.empty() && home.back() == kPathDelim) home.pop_back();  // "/" becomes ""
   return home + "/.local/share";

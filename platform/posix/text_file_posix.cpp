@@ -88,30 +88,65 @@ bool WriteFileAtomically(const std::string& path, std::string_view content) {
   return temp.Commit(name, true) == CommitStatus::kOk;
 }
 
+OpenStatus OpenStatusFromError(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:  // a part of the path is no folder: the file is not there either
+      return OpenStatus::kNotFound;
+    case EISDIR:
+      return OpenStatus::kFolder;
+    case EACCES:
+    case EPERM:
+      return OpenStatus::kAccessDenied;
+    case ENXIO:  // a socket, or a device without its hardware
+    case ENODEV:
+      return OpenStatus::kNotRegular;
+    default:
+      return OpenStatus::kFailed;
+  }
+}
+
 ReadFile::~ReadFile() { Close(); }
 
-bool ReadFile::Open(const std::string& path) {
+OpenStatus ReadFile::Open(const std::string& path) {
   Close();
-  if (path.empty()) return false;
+  if (path.empty()) return OpenStatus::kNotFound;
+  // O_NONBLOCK: a pipe without a writer would hold the open for ever. O_NOCTTY: a terminal named
+  // here must not become the process's controlling terminal.
   int fd;
   do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
+  if (fd < 0) return OpenStatusFromError(errno);
+  OpenStatus status = OpenStatus::kOk;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
+    status = OpenStatusFromError(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    status = OpenStatus::kFolder;
+  } else if (!S_ISREG(st.st_mode)) {
+    // A pipe would block the reads or end early, a device like /dev/zero never ends.
+    status = OpenStatus::kNotRegular;
+  } else {
+    // The reads of a regular file are then plain blocking reads.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+      status = OpenStatusFromError(errno);
+    }
+  }
+  if (status != OpenStatus::kOk) {
     ::close(fd);
-    return false;
+    return status;
   }
   handle_ = fd;
-  return true;
+  return OpenStatus::kOk;
 }
 
 long ReadFile::Read(char* buffer, std::size_t size) {
   if (handle_ < 0) return -1;
   const int fd = static_cast<int>(handle_);
-  // Fill the whole request unless the data ends: a pipe may deliver less per call, and the reader
-  // takes a short count as the end of the data.
+  // Fill the whole request unless the data ends: the reader takes a short count as the end of the
+  // data, and some file systems (procfs, network ones) may deliver less per call.
   std::size_t got = 0;
   while (got < size) {
     const ssize_t n = ::read(fd, buffer + got, size - got);

@@ -1,4 +1,5 @@
 // Task files and favourites: saving, loading, the status pane's messages and the favourites run.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -162,6 +163,32 @@ class FichiersTest : public TestFenetre {
     Charge(chemin);
     QCOMPARE(Messages(*f_),
              QStringList{"Erreur: le fichier \"" + Q(chemin) + "\" n'a pas été trouvé."});
+    QCOMPARE(f_->MemoListeDesTaches->toPlainText(), QStringLiteral("a\n"));
+  }
+
+  // A folder, a pipe or a device in the load field: refused at once with its own message, as on
+  // the command line; the task list stays as it was.
+  void refuse_data() {
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QString>("message");
+    const QString pasUnFichier =
+        QStringLiteral("\" n'est pas un fichier ordinaire (tube, périphérique ou socket).");
+    QTest::newRow("dossier") << "listes"
+                             << "\" est un dossier, pas un fichier de tâches.";
+    QTest::newRow("tube sans écrivain") << "tube" << pasUnFichier;
+    QTest::newRow("/dev/zero") << "/dev/zero" << pasUnFichier;
+    QTest::newRow("/dev/null") << "/dev/null" << pasUnFichier;
+  }
+  void refuse() {
+    QFETCH(QString, nom);
+    QFETCH(QString, message);
+    const std::string tube = env_->arbre.Path("tube");
+    QVERIFY(::mkfifo(tube.c_str(), 0600) == 0);
+    const std::string chemin =
+        nom.startsWith(QLatin1Char('/')) ? nom.toStdString() : env_->arbre.Path(nom.toStdString());
+    f_->MemoListeDesTaches->setPlainText(QStringLiteral("a\n"));
+    Charge(chemin);
+    QCOMPARE(Messages(*f_), QStringList{"Erreur: \"" + Q(chemin) + message});
     QCOMPARE(f_->MemoListeDesTaches->toPlainText(), QStringLiteral("a\n"));
   }
 

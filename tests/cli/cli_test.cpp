@@ -1,7 +1,11 @@
 #include "cli/cli.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -88,7 +92,9 @@ TEST_F(CliTest, HelpInFrench) {
   const std::string aide = TexteAide();
   for (const char* attendu : {"quernel run [--report FICHIER] FICHIER_DE_TÂCHES...", "--report",
                               "Dernière exécution.txt", "Codes de sortie", "0   toutes",
-                              "1   au moins une tâche a échoué", "2   exécution interrompue"}) {
+                              "1   au moins une tâche a échoué", "2   exécution interrompue",
+                              "3   les tâches ont été exécutées, mais le rapport n'a pas pu être",
+                              "2 l'emporte sur 3, et 3 sur 1 et 0"}) {
     EXPECT_NE(aide.find(attendu), std::string::npos) << attendu;
   }
 }
@@ -110,6 +116,9 @@ TEST_F(CliTest, UsageErrors) {
       {{"run", "--rapport", "r.txt", f},
        "Erreur: option inconnue \"--rapport\" (voir quernel --help).\n"},
       {{"run", f, "-v"}, "Erreur: option inconnue \"-v\" (voir quernel --help).\n"},
+      // A line break in an argument does not start another line.
+      {{"run", f, "-v\nErreur: autre"},
+       "Erreur: option inconnue \"-v\\nErreur: autre\" (voir quernel --help).\n"},
   };
   for (const auto& c : cas) {
     EXPECT_EQ(Lance(c.args), kErreur) << Joint(c.args);
@@ -121,13 +130,30 @@ TEST_F(CliTest, UsageErrors) {
   EXPECT_FALSE(Exists(dir.Path("donnees")));
 }
 
+// Each reason for not reading a task file has its own message; a pipe or a device is refused at
+// once, not waited for or read without end.
 TEST_F(CliTest, UnreadableTaskFileRunsNothing) {
   const std::string f = dir.WriteFile("t.txt", "CreateDirUTF8|" + dir.Path("fait"));
   const std::string absent = dir.Path("absent.txt");
   const std::string dossier = dir.MakeDir("un dossier");
-  for (const std::string& mauvais : {absent, dossier}) {
-    EXPECT_EQ(Lance({"run", f, mauvais}), kErreur) << mauvais;
-    EXPECT_EQ(err.str(), "Erreur: le fichier \"" + mauvais + "\" n'a pas été trouvé.\n");
+  const std::string fifo = dir.Path("tube");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string pasUnFichier =
+      " n'est pas un fichier ordinaire (tube, périphérique ou socket).";
+  const struct {
+    std::string nom;
+    std::string erreur;
+  } cas[] = {
+      {absent, "Erreur: le fichier \"" + absent + "\" n'a pas été trouvé."},
+      {"", "Erreur: le fichier \"\" n'a pas été trouvé."},
+      {dossier, "Erreur: \"" + dossier + "\" est un dossier, pas un fichier de tâches."},
+      {fifo, "Erreur: \"" + fifo + "\"" + pasUnFichier},
+      {"/dev/zero", "Erreur: \"/dev/zero\"" + pasUnFichier},
+      {"/dev/null", "Erreur: \"/dev/null\"" + pasUnFichier},
+  };
+  for (const auto& c : cas) {
+    EXPECT_EQ(Lance({"run", f, "--", c.nom}), kErreur) << c.nom;
+    EXPECT_EQ(err.str(), c.erreur + "\n");
     EXPECT_EQ(out.str(), "");
   }
   EXPECT_FALSE(Exists(dir.Path("fait")));
@@ -195,12 +221,40 @@ TEST_F(CliTest, ReportOption) {
   EXPECT_FALSE(Exists(dir.Path("donnees")));
 }
 
+// A report that cannot be written gives status 3, over a failed task; a broken-off run keeps 2.
 TEST_F(CliTest, ReportThatCannotBeWritten) {
+  const std::string absent = dir.Path("absent/r.txt");
+  const struct {
+    std::string taches;
+    std::string rapport;
+    int statut;
+  } cas[] = {
+      {"-x", absent, kRapportNonEcrit},
+      {"-x", "/dev/full", kRapportNonEcrit},  // no space left
+      {"Exec|/bin/false|", absent, kRapportNonEcrit},
+      {"SupprimeFichiers|" + dir.path() + "||[|TousAges", absent, kErreur},
+  };
+  for (const auto& c : cas) {
+    const std::string f = dir.WriteFile("t.txt", c.taches);
+    EXPECT_EQ(Lance({"run", "--report", c.rapport, f}), c.statut) << c.taches << " " << c.rapport;
+    const std::string ligne = "Erreur: le rapport \"" + c.rapport + "\" n'a pas pu être écrit.\n";
+    EXPECT_EQ(err.str().substr(0, ligne.size()), ligne) << c.taches << " " << c.rapport;
+    if (c.statut != kErreur) {
+      EXPECT_EQ(err.str(), ligne);
+      const std::string sortie = out.str();
+      EXPECT_EQ(sortie.substr(sortie.rfind("\n\n") + 1), "\n" + Cloture(c.rapport) + "\n");
+    }
+  }
+}
+
+// A report named with a line break: the closing line stays one line; the file has its real name.
+TEST_F(CliTest, ReportNameWithALineBreak) {
   const std::string f = dir.WriteFile("t.txt", "-x");
-  const std::string rapport = dir.Path("absent/r.txt");
+  const std::string rapport = dir.Path("r\n\x01.txt");
   EXPECT_EQ(Lance({"run", "--report", rapport, f}), kSucces);
-  EXPECT_EQ(err.str(), "Erreur: le rapport \"" + rapport + "\" n'a pas pu être écrit.\n");
-  EXPECT_EQ(out.str(), "\n" + Cloture(rapport) + "\n");
+  EXPECT_EQ(out.str(), "\nLe fichier \"" + dir.path() +
+                           "/r\\n\\x01.txt\" contient la liste des tâches accomplies.\n");
+  EXPECT_EQ(ReadFileBytes(rapport), "Tâche 1");
 }
 
 TEST_F(CliTest, BrokenOffRunGivesStatusTwo) {
@@ -288,12 +342,13 @@ class ProgrammeTest : public ::testing::Test {
     exe_ = exe;
   }
 
-  // Runs the program in the temporary folder with `args` (already quoted for the shell).
-  int Lance(const std::string& args) {
+  // Runs the program in the temporary folder with `args` (already quoted for the shell), for
+  // at most `secondes`: a program that would block gives the status of `timeout`.
+  int Lance(const std::string& args, int secondes = 300) {
     if (exe_.empty()) return -1;
     const std::string commande = "cd '" + dir.path() + "' && XDG_DATA_HOME='" +
-                                 dir.Path("donnees") + "' '" + exe_ + "' " + args +
-                                 " >sortie.txt 2>erreurs.txt";
+                                 dir.Path("donnees") + "' timeout " + std::to_string(secondes) +
+                                 " '" + exe_ + "' " + args + " >sortie.txt 2>erreurs.txt";
     const int statut = std::system(commande.c_str());
     EXPECT_TRUE(WIFEXITED(statut)) << commande;
     return WEXITSTATUS(statut);
@@ -320,6 +375,8 @@ TEST_F(ProgrammeTest, ExitStatuses) {
       {"run absent.txt", 2},
       {"run", 2},
       {"run --inconnue bon.txt", 2},
+      {"run --report absent/r.txt mauvais.txt", 3},
+      {"run --report absent/r.txt casse.txt", 2},
       {"--help", 0},
   };
   for (const auto& c : cas) EXPECT_EQ(Lance(c.args), c.statut) << c.args << ": " << Erreurs();
@@ -355,12 +412,66 @@ TEST_F(ProgrammeTest, EachTaskIsPrintedWhenDone) {
   EXPECT_EQ(ReadFileBytes(dir.Path("vu.txt")), "Tâche 1 exécutée: CreateDirUTF8( \"nouveau\" ).\n");
 }
 
+// `quernel run FIFO` used to wait for a writer for ever, `quernel run /dev/zero` to read until
+// memory ran out.
+TEST_F(ProgrammeTest, PipesAndDevicesRefusedAtOnce) {
+  ASSERT_EQ(mkfifo(dir.Path("tube").c_str(), 0600), 0);
+  for (const std::string nom : {"tube", "/dev/zero"}) {
+    EXPECT_EQ(Lance("run " + nom, 20), 2) << nom;
+    EXPECT_EQ(Erreurs(), "Erreur: \"" + nom +
+                             "\" n'est pas un fichier ordinaire (tube, périphérique ou socket).\n");
+    EXPECT_EQ(Sortie(), "");
+  }
+}
+
 TEST_F(ProgrammeTest, UsageErrorOnOneLine) {
   EXPECT_EQ(Lance("run --report"), 2);
   EXPECT_EQ(Erreurs(), "Erreur: l'option --report attend un fichier (voir quernel --help).\n");
   EXPECT_EQ(Sortie(), "");
   EXPECT_EQ(Lance("--help"), 0);
   EXPECT_NE(Sortie().find("Codes de sortie"), std::string::npos);
+}
+
+// With its output a pipe whose reader is gone, the program runs every task and writes its report:
+// the closed output stops the printing only.
+TEST_F(ProgrammeTest, ClosedOutputDoesNotStopTheRun) {
+  if (exe_.empty()) return;
+  dir.WriteFile("t.txt", "CreateDirUTF8|un\r\nExec|/bin/true|\r\nCreateDirUTF8|deux");
+  test::VariableTemporaire xdg("XDG_DATA_HOME", dir.Path("donnees"));
+  const std::vector<std::string> args{exe_, "run", "--report", "r.txt", "t.txt"};
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const std::string erreurs = dir.Path("erreurs.txt");
+
+  int tube[2];
+  ASSERT_EQ(pipe(tube), 0);
+  close(tube[0]);  // gone before the first line is printed
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // The default action, whatever this test program inherited: the program must handle it.
+    struct sigaction defaut {};
+    defaut.sa_handler = SIG_DFL;
+    sigaction(SIGPIPE, &defaut, nullptr);
+    const int e = open(erreurs.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (e < 0 || chdir(dir.path().c_str()) != 0 || dup2(tube[1], STDOUT_FILENO) < 0 ||
+        dup2(e, STDERR_FILENO) < 0) {
+      _exit(120);
+    }
+    execv(argv[0], argv.data());
+    _exit(121);
+  }
+  close(tube[1]);
+  int statut = 0;
+  ASSERT_EQ(waitpid(pid, &statut, 0), pid);
+  ASSERT_TRUE(WIFEXITED(statut)) << "killed by signal " << WTERMSIG(statut);
+  EXPECT_EQ(WEXITSTATUS(statut), 0) << Erreurs();
+  EXPECT_TRUE(Exists(dir.Path("deux")));
+  EXPECT_EQ(ReadFileBytes(dir.Path("r.txt")),
+            "Tâche 1\r\nCreateDirUTF8( \"un\" ).\r\nTâche 2\r\nExec( \"/bin/true\", \"\" )\r\n"
+            "Tâche 3\r\nCreateDirUTF8( \"deux\" ).");
+  EXPECT_EQ(Erreurs(), "");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "platform/paths.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <optional>
 #include <string>
@@ -59,11 +61,22 @@ TEST(ExecutableDirTest, IsTheFolderOfTheRunningTest) {
   EXPECT_TRUE(test::Exists(dossier + "paths_test")) << dossier;
 }
 
+// The data folder under the home folder that the user database gives the real user.
+std::string DonneesSousLaMaisonDuCompte() {
+  const passwd* compte = getpwuid(getuid());
+  if (compte == nullptr || compte->pw_dir == nullptr || *compte->pw_dir == '\0') return "";
+  std::string maison = compte->pw_dir;
+  while (!maison.empty() && maison.back() == '/') maison.pop_back();
+  return maison + "/.local/share";
+}
+
 TEST(UserDataDirTest, Table) {
+  const std::string compte = DonneesSousLaMaisonDuCompte();
+  ASSERT_NE(compte, "") << "the test user has no home folder in the user database";
   struct CasEnv {
     std::optional<std::string> xdg;
     std::optional<std::string> home;
-    const char* attendu;
+    std::string attendu;
   };
   const CasEnv cas[] = {
       {"/x/data", "/home/u", "/x/data"},
@@ -73,8 +86,10 @@ TEST(UserDataDirTest, Table) {
       {std::nullopt, "/home/u", "/home/u/.local/share"},
       {std::nullopt, "/home/u/", "/home/u/.local/share"},
       {std::nullopt, "/", "/.local/share"},
-      {std::nullopt, std::nullopt, ""},
-      {std::nullopt, "", ""},
+      // Without HOME (some service managers), the user database's home folder.
+      {std::nullopt, std::nullopt, compte},
+      {std::nullopt, "", compte},
+      {"relatif", std::nullopt, compte},
       {"/x/data", std::nullopt, "/x/data"},
   };
   for (const CasEnv& c : cas) {

@@ -1,6 +1,7 @@
 #include "tasks/dossiers_travail.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <optional>
@@ -32,12 +33,31 @@ TEST(DossierAppDataTest, HomeWhenNoDataFolderIsSet) {
   EXPECT_TRUE(platform::DirectoryExistsUTF8(t.Path(".local/share/quernel")));
 }
 
-TEST(DossierAppDataTest, ExecutableFolderWithoutAnyUserFolder) {
+// Without HOME (some service managers start programs so), the home folder of the user database:
+// the report does not land beside the executable.
+TEST(DossierAppDataTest, UserDatabaseHomeWithoutHome) {
   VariableTemporaire xdg("XDG_DATA_HOME", std::nullopt);
   VariableTemporaire home("HOME", std::nullopt);
+  const passwd* compte = getpwuid(getuid());
+  ASSERT_TRUE(compte != nullptr && compte->pw_dir != nullptr && *compte->pw_dir != '\0');
+  std::string maison = compte->pw_dir;
+  while (maison.size() > 1 && maison.back() == '/') maison.pop_back();
+  if (maison == "/") maison.clear();
+  const std::string quernel = maison + "/.local/share/quernel";
+  // The folders the test creates in the real home folder are removed afterwards.
+  const std::vector<std::string> chemins{maison + "/.local", maison + "/.local/share", quernel};
+  std::vector<bool> avant;
+  for (const std::string& c : chemins) avant.push_back(test::Exists(c));
+
   const std::string dossier = DossierAppDataParDefaut();
-  EXPECT_EQ(dossier, platform::ExecutableDir());
-  EXPECT_TRUE(test::Exists(dossier + "dossiers_travail_test"));
+  EXPECT_EQ(dossier, quernel + "/");
+  EXPECT_NE(dossier, platform::ExecutableDir());
+  if (test::Exists(maison.empty() ? "/" : maison)) {
+    EXPECT_TRUE(platform::DirectoryExistsUTF8(quernel));
+  }
+  for (std::size_t i = chemins.size(); i-- > 0;) {
+    if (!avant[i]) rmdir(chemins[i].c_str());
+  }
 }
 
 TEST(DossiersDeTravailTest, FoldersInAGivenExecutableFolder) {

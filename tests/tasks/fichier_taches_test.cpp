@@ -1,6 +1,8 @@
 #include "tasks/fichier_taches.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -19,10 +21,78 @@ TEST(LisFichierDeTaches, AjouteLesLignesOuRienQuandIntrouvable) {
   EXPECT_EQ(LisFichierDeTaches(f, lignes), LectureTaches::Lue);
   EXPECT_EQ(lignes, (Lignes{"avant", "a", "", "b|c", "-d"}));
 
-  for (const std::string& nom : {t.Path("absent.txt"), t.path(), std::string()}) {
+  for (const std::string& nom : {t.Path("absent.txt"), std::string()}) {
     EXPECT_EQ(LisFichierDeTaches(nom, lignes), LectureTaches::Introuvable) << nom;
   }
   EXPECT_EQ(lignes.size(), 5u);
+}
+
+// What is not a readable regular file is refused at once, each for its own reason, and nothing
+// is appended.
+TEST(LisFichierDeTaches, RefuseCeQuiNEstPasUnFichierOrdinaire) {
+  test::ScopedTempDir t;
+  const std::string fifo = t.Path("tube");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::string nom;
+    LectureTaches lecture;
+  } cas[] = {
+      {t.MakeDir("dossier"), LectureTaches::Dossier},
+      {fifo, LectureTaches::PasUnFichier},         // no writer: would wait for ever
+      {"/dev/zero", LectureTaches::PasUnFichier},  // would never end
+      {"/dev/null", LectureTaches::PasUnFichier},
+      {t.WriteFile("f.txt") + "/x", LectureTaches::Introuvable},
+  };
+  for (const auto& c : cas) {
+    Lignes lignes{"avant"};
+    EXPECT_EQ(LisFichierDeTaches(c.nom, lignes), c.lecture) << c.nom;
+    EXPECT_EQ(lignes, Lignes{"avant"}) << c.nom;
+  }
+  // Opened, but its first read fails: a reading error, with nothing appended.
+  if (access("/proc/self/mem", R_OK) == 0) {
+    Lignes lignes;
+    EXPECT_EQ(LisFichierDeTaches("/proc/self/mem", lignes), LectureTaches::ErreurLecture);
+    EXPECT_TRUE(lignes.empty());
+  }
+}
+
+TEST(LisFichierDeTaches, AccesRefuse) {
+  if (geteuid() == 0) {
+    GTEST_SKIP() << "root reads a file whatever its permission bits say; the mapping of the "
+                    "system error is tested in text_file_test";
+  }
+  test::ScopedTempDir t;
+  const std::string f = t.WriteFile("secret.txt", "CreateDirUTF8|x");
+  ASSERT_EQ(chmod(f.c_str(), 0), 0);
+  Lignes lignes;
+  EXPECT_EQ(LisFichierDeTaches(f, lignes), LectureTaches::AccesRefuse);
+  EXPECT_TRUE(lignes.empty());
+}
+
+TEST(MessageLecture, UnMessageParCas) {
+  const std::string n = "/t/liste.txt";
+  const struct {
+    LectureTaches lecture;
+    std::string message;
+  } cas[] = {
+      {LectureTaches::Lue,
+       "Le fichier \"/t/liste.txt\" a été lu et chargé dans la \"Liste des tâches\"."},
+      {LectureTaches::Introuvable, "Erreur: le fichier \"/t/liste.txt\" n'a pas été trouvé."},
+      {LectureTaches::Dossier,
+       "Erreur: \"/t/liste.txt\" est un dossier, pas un fichier de tâches."},
+      {LectureTaches::PasUnFichier,
+       "Erreur: \"/t/liste.txt\" n'est pas un fichier ordinaire (tube, périphérique ou socket)."},
+      {LectureTaches::AccesRefuse, "Erreur: l'accès au fichier \"/t/liste.txt\" est refusé."},
+      {LectureTaches::OuvertureImpossible,
+       "Erreur: le fichier \"/t/liste.txt\" n'a pas pu être ouvert."},
+      {LectureTaches::ErreurLecture, "Erreur à la lecture du fichier \"/t/liste.txt\"."},
+  };
+  for (const auto& c : cas) EXPECT_EQ(MessageLecture(c.lecture, n), c.message);
+  EXPECT_EQ(MessageLecture(LectureTaches::Introuvable, ""),
+            "Erreur: le fichier \"\" n'a pas été trouvé.");
+  // A name with a line break stays on one line.
+  EXPECT_EQ(MessageLecture(LectureTaches::Introuvable, "a\nb"),
+            "Erreur: le fichier \"a\\nb\" n'a pas été trouvé.");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -149,43 +150,46 @@ TEST(LisStrTest, LinesAcrossBufferRefills) {
 
 TEST(OuvreLectTest, RefusesWhatCannotBeRead) {
   ScopedTempDir dir;
-  EXPECT_FALSE(OuvreLect(dir.Path("absent.txt")));
-  EXPECT_FALSE(OuvreLect(""));
-  EXPECT_FALSE(OuvreLect(dir.MakeDir("dossier")));
+  const std::string fifo = dir.Path("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::string nom;
+    platform::OpenStatus cause;
+  } cas[] = {
+      {dir.Path("absent.txt"), platform::OpenStatus::kNotFound},
+      {"", platform::OpenStatus::kNotFound},
+      {dir.MakeDir("dossier"), platform::OpenStatus::kFolder},
+      {fifo, platform::OpenStatus::kNotRegular},  // no writer: refused, not waited for
+      {"/dev/zero", platform::OpenStatus::kNotRegular},
+  };
+  for (const auto& c : cas) {
+    platform::OpenStatus cause = platform::OpenStatus::kOk;
+    EXPECT_FALSE(OuvreLect(c.nom, &cause)) << c.nom;
+    EXPECT_EQ(cause, c.cause) << c.nom;
+  }
   // Opened, but the first read fails (the start of the process's address space is unmapped).
   if (access("/proc/self/mem", R_OK) == 0) {
-    EXPECT_FALSE(OuvreLect("/proc/self/mem"));
+    platform::OpenStatus cause = platform::OpenStatus::kFailed;
+    EXPECT_FALSE(OuvreLect("/proc/self/mem", &cause));
+    EXPECT_EQ(cause, platform::OpenStatus::kOk);
   }
   // The reader works again afterwards.
   EXPECT_EQ(LisTout(dir.WriteFile("ok.txt", "a\r\nb")), (std::vector<std::string>{"a", "b"}));
 }
 
-TEST(OuvreLectTest, ReadsARefilledFifoWhole) {
-  // A pipe delivers its data in pieces: a piece shorter than a block is not the end of the data.
-  ScopedTempDir dir;
-  const std::string fifo = dir.Path("fifo");
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const std::string contenu = Rep(TailleMax + 100, 'p') + "\r\nfin";
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    FILE* f = fopen(fifo.c_str(), "w");
-    // Three writes, so that the reader meets short pieces.
-    fwrite(contenu.data(), 1, 1000, f);
-    fflush(f);
-    usleep(20000);
-    fwrite(contenu.data() + 1000, 1, 10000, f);
-    fflush(f);
-    usleep(20000);
-    fwrite(contenu.data() + 11000, 1, contenu.size() - 11000, f);
-    fclose(f);
-    _exit(0);
-  }
-  const std::vector<std::string> lues = LisTout(fifo);
-  int statut = 0;
-  waitpid(pid, &statut, 0);
-  EXPECT_TRUE(lues == (std::vector<std::string>{Rep(TailleMax + 100, 'p'), "fin"}))
-      << lues.size() << " lines";
+TEST(OuvreLectTest, ReadsAFileDeliveredInShortPiecesWhole) {
+  // Some file systems deliver less than a block per read before the end: a short piece is not
+  // the end of the data. The kernel's symbol list is a regular file read a page at a time.
+  const std::string chemin = "/proc/kallsyms";
+  std::ifstream temoin(chemin);
+  if (!temoin) GTEST_SKIP() << chemin << " cannot be read here";
+  std::vector<std::string> attendues;
+  for (std::string l; std::getline(temoin, l);) attendues.push_back(l);
+  attendues.push_back("");  // the reader's empty line after the final line end
+  ASSERT_GT(attendues.size(), 1000u) << "too small to need several blocks";
+  const std::vector<std::string> lues = LisTout(chemin);
+  EXPECT_EQ(lues.size(), attendues.size());
+  EXPECT_TRUE(lues == attendues);
 }
 
 struct CasEcriture {

@@ -1,0 +1,123 @@
+#include "platform/text_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "tests/support/temp_dir.h"
+
+namespace quernel::platform {
+namespace {
+
+using test::ScopedTempDir;
+
+const char* Nom(OpenStatus s) {
+  switch (s) {
+    case OpenStatus::kOk:
+      return "kOk";
+    case OpenStatus::kNotFound:
+      return "kNotFound";
+    case OpenStatus::kFolder:
+      return "kFolder";
+    case OpenStatus::kNotRegular:
+      return "kNotRegular";
+    case OpenStatus::kAccessDenied:
+      return "kAccessDenied";
+    case OpenStatus::kFailed:
+      return "kFailed";
+  }
+  return "?";
+}
+
+TEST(OpenStatusFromErrorTest, Table) {
+  const struct {
+    int error;
+    OpenStatus status;
+  } cas[] = {
+      {ENOENT, OpenStatus::kNotFound},     {ENOTDIR, OpenStatus::kNotFound},
+      {EISDIR, OpenStatus::kFolder},       {EACCES, OpenStatus::kAccessDenied},
+      {EPERM, OpenStatus::kAccessDenied},  {ENXIO, OpenStatus::kNotRegular},
+      {ENODEV, OpenStatus::kNotRegular},   {ELOOP, OpenStatus::kFailed},
+      {EMFILE, OpenStatus::kFailed},       {EIO, OpenStatus::kFailed},
+      {ENAMETOOLONG, OpenStatus::kFailed},
+  };
+  for (const auto& c : cas) {
+    EXPECT_STREQ(Nom(OpenStatusFromError(c.error)), Nom(c.status)) << std::strerror(c.error);
+  }
+}
+
+// Kills the test if an open blocks, instead of letting it hang until the runner's time limit.
+class LimiteDeTemps {
+ public:
+  LimiteDeTemps() { alarm(20); }
+  ~LimiteDeTemps() { alarm(0); }
+};
+
+TEST(ReadFileTest, OnlyARegularFileIsOpened) {
+  ScopedTempDir dir;
+  const std::string fichier = dir.WriteFile("t.txt", "abc");
+  const std::string fifo = dir.Path("tube");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string socketPath = dir.Path("prise");
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un adresse{};
+  adresse.sun_family = AF_UNIX;
+  ASSERT_LT(socketPath.size(), sizeof adresse.sun_path);
+  std::strcpy(adresse.sun_path, socketPath.c_str());
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse), 0);
+  const std::string boucle = dir.Path("boucle");
+  ASSERT_EQ(symlink(boucle.c_str(), boucle.c_str()), 0);
+
+  const struct {
+    std::string chemin;
+    OpenStatus status;
+  } cas[] = {
+      {fichier, OpenStatus::kOk},
+      {dir.Path("absent.txt"), OpenStatus::kNotFound},
+      {fichier + "/x", OpenStatus::kNotFound},  // a file in the way of a folder
+      {"", OpenStatus::kNotFound},
+      {dir.path(), OpenStatus::kFolder},
+      {fifo, OpenStatus::kNotRegular},  // no writer: refused at once
+      {socketPath, OpenStatus::kNotRegular},
+      {"/dev/zero", OpenStatus::kNotRegular},
+      {"/dev/null", OpenStatus::kNotRegular},
+      {boucle, OpenStatus::kFailed},
+  };
+  LimiteDeTemps limite;
+  for (const auto& c : cas) {
+    ReadFile f;
+    EXPECT_STREQ(Nom(f.Open(c.chemin)), Nom(c.status)) << c.chemin;
+    EXPECT_EQ(f.IsOpen(), c.status == OpenStatus::kOk) << c.chemin;
+  }
+  close(sock);
+
+  // The file opened is read as usual.
+  ReadFile f;
+  ASSERT_EQ(f.Open(fichier), OpenStatus::kOk);
+  char tampon[16];
+  EXPECT_EQ(f.Read(tampon, sizeof tampon), 3);
+  EXPECT_EQ(std::string(tampon, 3), "abc");
+}
+
+TEST(ReadFileTest, AccessRefusedByPermissions) {
+  if (geteuid() == 0) {
+    GTEST_SKIP() << "root reads a file whatever its permission bits say; "
+                    "OpenStatusFromErrorTest covers EACCES";
+  }
+  ScopedTempDir dir;
+  const std::string fichier = dir.WriteFile("secret.txt", "x");
+  ASSERT_EQ(chmod(fichier.c_str(), 0), 0);
+  ReadFile f;
+  EXPECT_STREQ(Nom(f.Open(fichier)), "kAccessDenied");
+  EXPECT_FALSE(f.IsOpen());
+}
+
+}  // namespace
+}  // namespace quernel::platform
