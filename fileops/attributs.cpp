@@ -50,13 +50,15 @@ bool OteAttributs(const std::string& nomFichier) {
 }
 
 bool EnleveAttributs(const std::string& nomDossier, bool aussiDansSousDossiers,
-                     const std::string& filtre, const std::atomic<bool>* arret) {
+                     const std::string& filtre, const ContexteTache* ctx) {
+  const std::atomic<bool>* arret = ctx != nullptr ? ctx->arret : nullptr;
   // Every file of the machine, with its subfolders: refused before anything is listed.
-  if (aussiDansSousDossiers && EstRacine(nomDossier)) {
-    (void)TMaskList(filtre);  // an invalid filter is still the error it always is
-    return false;
-  }
+  (void)TMaskList(filtre);  // an invalid filter stays the error it is, before any refusal
+  // No folder can be named with a NUL byte inside.
+  if (CheminInvalide(nomDossier)) return false;
+  if (aussiDansSousDossiers && EstRacine(nomDossier)) return false;
   const ListeFichiers lf = ListeLesFichiers(nomDossier, filtre, aussiDansSousDossiers, arret);
+  if (ctx != nullptr && ctx->apresListage) ctx->apresListage();
   platform::FolderCursor curseur(lf.Racine());
   std::size_t dossier = SIZE_MAX;
   const platform::Folder* ouvert = nullptr;
@@ -80,7 +82,7 @@ bool EnleveAttributs(const std::string& nomDossier, bool aussiDansSousDossiers,
 
 bool EtapeOteAttributs(ContexteTache& ctx, int n, const std::string& ligne) {
   const std::vector<std::string> p = ExtraisChamps(ligne, 3);
-  const bool ok = EnleveAttributs(p[0], p[1] == InclureSousDossiers, p[2], ctx.arret);
+  const bool ok = EnleveAttributs(p[0], p[1] == InclureSousDossiers, p[2], &ctx);
   const std::string appel = "EnleveAttributs( " + Guillemets(p[0]) + ", " + Guillemets(p[1]) +
                             ", " + Guillemets(p[2]) + " ).";
   CompteRendu(ctx, n, ok, appel);

@@ -2,8 +2,9 @@
 #ifndef QUERNEL_FILEOPS_ATTRIBUTS_H_
 #define QUERNEL_FILEOPS_ATTRIBUTS_H_
 
-#include <atomic>
 #include <string>
+
+#include "fileops/etapes.h"
 
 namespace quernel {
 
@@ -14,10 +15,10 @@ bool OteAttributs(const std::string& nomFichier);
 // OteAttributs for every listed file of `nomDossier` (and its subfolders when asked) that passes
 // `filtre`. True when every call answered true, an empty list included. Throws EMaskError for an
 // invalid filter before any attribute is read. The root of the file system with its subfolders is
-// refused (false) before anything is touched. Once `arret` is set it stops between two files and
-// answers false.
+// refused (false) before anything is touched. With a task context, it stops between two files once
+// `ctx->arret` is set (false), and calls `ctx->apresListage`.
 bool EnleveAttributs(const std::string& nomDossier, bool aussiDansSousDossiers,
-                     const std::string& filtre, const std::atomic<bool>* arret = nullptr);
+                     const std::string& filtre, const ContexteTache* ctx = nullptr);
 
 }  // namespace quernel
 

@@ -63,4 +63,16 @@ void CompteRendu(ContexteTache& ctx, int n, bool ok, const std::string& appel) {
   }
 }
 
+void Refus(ContexteTache& ctx, const std::string& message, const std::string& appel) {
+  ctx.sortie.Ajoute(message);
+  Ecris2("ERREUR " + appel);
+}
+
+bool CheminInvalide(const std::string& chemin) { return chemin.find('\0') != std::string::npos; }
+
+std::string MessageCheminInvalide(const std::string& chemin) {
+  return "Erreur; le dossier " + Guillemets(chemin) +
+         " n'est pas un chemin valide (il contient un octet nul) : rien n'est fait.";
+}
+
 }  // namespace quernel

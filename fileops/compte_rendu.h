@@ -25,6 +25,17 @@ std::string LigneErreurTache(int n, const std::string& quoi);
 // by "ERREUR " on failure.
 void CompteRendu(ContexteTache& ctx, int n, bool ok, const std::string& appel);
 
+// An operation refused before it touched anything: `message` in the output list, and `appel`
+// in the report preceded by "ERREUR ".
+void Refus(ContexteTache& ctx, const std::string& message, const std::string& appel);
+
+// True for a folder path holding a NUL byte: no system call can name that folder, and one handed
+// that text would act on the shorter path before the NUL.
+bool CheminInvalide(const std::string& chemin);
+
+// The output line of a folder refused for a NUL byte.
+std::string MessageCheminInvalide(const std::string& chemin);
+
 }  // namespace quernel
 
 #endif  // QUERNEL_FILEOPS_COMPTE_RENDU_H_

@@ -112,6 +112,15 @@ bool CopieDossier(ContexteTache& ctx, const std::string& dSource, bool avecSousD
   const int ligneCompteur = sortie.Nombre() - 1;
 
   const CritereAge critere = LitCritereAge(depuisMinutes, ctx.horloge.Maintenant());
+  (void)TMaskList(filtre);  // an invalid filter stays the error it is, before any refusal
+  if (CheminInvalide(dSource)) {
+    Refus(ctx, MessageCheminInvalide(dSource),
+          "CopieDossier( " + Guillemets(dSource) + ", " +
+              Guillemets(std::string(avecSousDossiers ? InclureSousDossiers : "")) + ", " +
+              Guillemets(filtre) + ", " + Guillemets(depuisMinutes) + ", " + Guillemets(dDest) +
+              " ).");
+    return false;
+  }
   const ListeFichiers lf = ListeLesFichiers(dSource, filtre, avecSousDossiers, ctx.arret);
   if (ctx.apresListage) ctx.apresListage();
 

@@ -26,19 +26,25 @@ bool SupprimeFichiers(ContexteTache& ctx, const std::string& dossier, bool avecS
   const int ligneCompteur = sortie.Nombre() - 1;
 
   const CritereAge critere = LitCritereAge(ageLim, ctx.horloge.Maintenant());
+  const auto appel = [&] {
+    return "SupprimeFichiers( " + Guillemets(dossier) + ", " +
+           Guillemets(std::string(avecSousDossiers ? InclureSousDossiers : "")) + ", " +
+           Guillemets(filtre) + ", " + Guillemets(ageLim) + " ).";
+  };
+  (void)TMaskList(filtre);  // an invalid filter stays the error it is, before any refusal
+  if (CheminInvalide(dossier)) {
+    Refus(ctx, MessageCheminInvalide(dossier), appel());
+    return false;
+  }
   // The whole file system with its subfolders would take every file of the machine, this
   // program included: refused before anything is listed.
-  if (avecSousDossiers) {
-    (void)TMaskList(filtre);  // an invalid filter stays the error it is, even here
-    if (EstRacine(dossier)) {
-      sortie.Ajoute("Erreur; le dossier " + Guillemets(dossier) +
-                    " est la racine du système de fichiers : aucun fichier n'est supprimé avec "
-                    "ses sous-dossiers.");
-      Ecris2("ERREUR SupprimeFichiers( " + Guillemets(dossier) + ", " +
-             Guillemets(std::string(InclureSousDossiers)) + ", " + Guillemets(filtre) + ", " +
-             Guillemets(ageLim) + " ).");
-      return false;
-    }
+  if (avecSousDossiers && EstRacine(dossier)) {
+    Refus(ctx,
+          "Erreur; le dossier " + Guillemets(dossier) +
+              " est la racine du système de fichiers : aucun fichier n'est supprimé avec ses "
+              "sous-dossiers.",
+          appel());
+    return false;
   }
   const ListeFichiers lf = ListeLesFichiers(dossier, filtre, avecSousDossiers, ctx.arret);
   if (ctx.apresListage) ctx.apresListage();

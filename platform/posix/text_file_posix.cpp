@@ -111,6 +111,8 @@ ReadFile::~ReadFile() { Close(); }
 OpenStatus ReadFile::Open(const std::string& path) {
   Close();
   if (path.empty()) return OpenStatus::kNotFound;
+  // A NUL byte would end the name early: some other file would be read.
+  if (NativePath(path) == nullptr) return OpenStatus::kFailed;
   // O_NONBLOCK: a pipe without a writer would hold the open for ever. O_NOCTTY: a terminal named
   // here must not become the process's controlling terminal.
   int fd;

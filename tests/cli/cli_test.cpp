@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -472,6 +473,54 @@ TEST_F(ProgrammeTest, ClosedOutputDoesNotStopTheRun) {
             "Tâche 1\r\nCreateDirUTF8( \"un\" ).\r\nTâche 2\r\nExec( \"/bin/true\", \"\" )\r\n"
             "Tâche 3\r\nCreateDirUTF8( \"deux\" ).");
   EXPECT_EQ(Erreurs(), "");
+}
+
+// SIGTERM or SIGINT while a program of the run is waited for: the program is ended, the later
+// tasks are not run, and the report says where the run stopped.
+TEST_F(ProgrammeTest, StopSignalEndsTheRunWithItsReport) {
+  if (exe_.empty()) return;
+  for (const int signal : {SIGTERM, SIGINT}) {
+    test::ScopedTempDir d;
+    d.WriteFile("t.txt", "CreateDirUTF8|un\r\nExec|/bin/sleep|60\r\nCreateDirUTF8|deux");
+    const std::vector<std::string> args{exe_, "run", "--report", "r.txt", "t.txt"};
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const std::string sortie = d.Path("sortie.txt");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const int o = open(sortie.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (o < 0 || chdir(d.path().c_str()) != 0 || dup2(o, STDOUT_FILENO) < 0 ||
+          dup2(o, STDERR_FILENO) < 0) {
+        _exit(120);
+      }
+      execv(argv[0], argv.data());
+      _exit(121);
+    }
+    // The first task done, the program is waiting for the second.
+    for (int i = 0; i < 2000 && !Exists(d.Path("un")); ++i) usleep(10000);
+    ASSERT_TRUE(Exists(d.Path("un")));
+    usleep(200000);
+    const auto avant = std::chrono::steady_clock::now();
+    ASSERT_EQ(kill(pid, signal), 0);
+    int statut = 0;
+    ASSERT_EQ(waitpid(pid, &statut, 0), pid);
+    const auto duree = std::chrono::steady_clock::now() - avant;
+    ASSERT_TRUE(WIFEXITED(statut)) << "killed by signal " << WTERMSIG(statut);
+    EXPECT_EQ(WEXITSTATUS(statut), kErreur) << signal;
+    EXPECT_LT(duree, std::chrono::seconds(20)) << signal;
+    EXPECT_FALSE(Exists(d.Path("deux"))) << signal;
+    const std::string message =
+        "Exécution interrompue par un signal : les tâches restantes n'ont pas été exécutées.";
+    EXPECT_EQ(ReadFileBytes(d.Path("r.txt")),
+              "Tâche 1\r\nCreateDirUTF8( \"un\" ).\r\nTâche 2\r\n"
+              "ERREUR Exec( \"/bin/sleep\", \"60\" ).\r\nERREUR " +
+                  message)
+        << signal;
+    EXPECT_NE(ReadFileBytes(sortie).find(message + "\n\n"), std::string::npos)
+        << ReadFileBytes(sortie);
+  }
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "platform/copy.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -224,6 +227,84 @@ TEST(CopyFileAt, UsesTheGivenLookups) {
   ASSERT_EQ(0, mkfifo(src.c_str(), 0644));
   EXPECT_EQ(CopyStatus::kSourceNotFile, CopyFileAt(dirSrc, "a.txt", &s, dirDst, "e.txt"));
   EXPECT_FALSE(Exists(tmp.Path("dst/e.txt")));
+  EXPECT_TRUE(CopyLeftovers(tmp.path()).empty());
+}
+
+// A source written to while it goes over would give a copy that matches neither version; with the
+// source's time, every later update would trust it.
+TEST(CopyFileAt, SourceChangedDuringTheCopyIsRefused) {
+  const struct {
+    const char* what;
+    std::function<void(const std::string&)> change;
+  } cases[] = {
+      {"rewritten in place, same size",
+       [](const std::string& p) {
+         const int fd = open(p.c_str(), O_WRONLY);
+         ASSERT_GE(fd, 0);
+         ASSERT_EQ(pwrite(fd, "XYZ", 3, 10), 3);
+         close(fd);
+       }},
+      {"truncated", [](const std::string& p) { ASSERT_EQ(truncate(p.c_str(), 5), 0); }},
+      {"time put back after a change",
+       [](const std::string& p) {
+         const int fd = open(p.c_str(), O_WRONLY);
+         ASSERT_GE(fd, 0);
+         ASSERT_EQ(pwrite(fd, "XYZ", 3, 0), 3);
+         close(fd);
+         SetMTime(p, 1000000000, 0);  // the change time still tells
+       }},
+  };
+  for (const auto& c : cases) {
+    ScopedTempDir tmp;
+    const std::string src = tmp.WriteFile("src/a.bin", Motif(64 * 1024));
+    SetMTime(src, 1000000000, 0);
+    const std::string dst = tmp.WriteFile("dst/a.bin", "ancienne version");
+    SetMTime(dst, 900000000, 0);
+    testing::SetAfterCopyContentHook([&](const std::string& nom) {
+      EXPECT_EQ(nom, "a.bin");
+      c.change(src);
+    });
+    const Folder dirSrc = Folder::Open(tmp.Path("src"));
+    const Folder dirDst = Folder::Open(tmp.Path("dst"));
+    EXPECT_EQ(CopyStatus::kSourceChanged, CopyFileAt(dirSrc, "a.bin", nullptr, dirDst, "a.bin"))
+        << c.what;
+    testing::SetAfterCopyContentHook(nullptr);
+    EXPECT_EQ("ancienne version", ReadFileBytes(dst)) << c.what;
+    EXPECT_EQ(900000000, MTime(dst)) << c.what;
+    EXPECT_TRUE(CopyLeftovers(tmp.path()).empty()) << c.what;
+  }
+}
+
+// A source swapped for a link after it was listed is not copied through the link.
+TEST(CopyFileAt, SourceSwappedForALinkIsRefused) {
+  ScopedTempDir tmp;
+  tmp.WriteFile("src/a.txt", "à copier");
+  const std::string secret = tmp.WriteFile("dehors/secret", "secret");
+  const Folder dirSrc = Folder::Open(tmp.Path("src"));
+  const Folder dirDst = Folder::Open(tmp.MakeDir("dst"));
+  ASSERT_EQ(unlink(tmp.Path("src/a.txt").c_str()), 0);
+  ASSERT_EQ(symlink(secret.c_str(), tmp.Path("src/a.txt").c_str()), 0);
+  EXPECT_EQ(CopyStatus::kSourceNotFile, CopyFileAt(dirSrc, "a.txt", nullptr, dirDst, "a.txt"));
+  EXPECT_FALSE(Exists(tmp.Path("dst/a.txt")));
+  // A link the listing saw is copied through, as the user put it there.
+  CopyOptions lien;
+  lien.followSourceLink = true;
+  EXPECT_EQ(CopyStatus::kOk, CopyFileAt(dirSrc, "a.txt", nullptr, dirDst, "a.txt", nullptr, lien));
+  EXPECT_EQ("secret", ReadFileBytes(tmp.Path("dst/a.txt")));
+}
+
+TEST(CopyFileAt, StopAbandonsTheCopy) {
+  ScopedTempDir tmp;
+  tmp.WriteFile("src/a.bin", Motif(1 << 20));
+  const std::string dst = tmp.WriteFile("dst/a.bin", "ancienne version");
+  const Folder dirSrc = Folder::Open(tmp.Path("src"));
+  const Folder dirDst = Folder::Open(tmp.Path("dst"));
+  std::atomic<bool> stop{true};
+  CopyOptions options;
+  options.stop = &stop;
+  EXPECT_EQ(CopyStatus::kInterrupted,
+            CopyFileAt(dirSrc, "a.bin", nullptr, dirDst, "a.bin", nullptr, options));
+  EXPECT_EQ("ancienne version", ReadFileBytes(dst));
   EXPECT_TRUE(CopyLeftovers(tmp.path()).empty());
 }
 

@@ -2,10 +2,12 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -304,6 +306,41 @@ TEST(DeleteDirectoryTest, RefusesARoot) {
                   << racines[code - (vide ? 40 : 10)] << "\"";
   }
   EXPECT_TRUE(Exists(t.Path("temoin.txt")));
+}
+
+}  // namespace
+}  // namespace quernel::platform
+
+namespace quernel::platform {
+namespace {
+
+// 300 levels, paths far beyond what the system can name, under a descriptor limit below the
+// depth: the whole tree goes, or nothing would prove the walk bounded.
+TEST(DeleteDirectoryTest, AnyDepthUnderALowDescriptorLimit) {
+  test::ScopedTempDir t;
+  const std::string racine = t.MakeDir("profond");
+  test::MakeDeepChain(racine, 300, std::string(40, 'x'), "f");
+  ASSERT_EQ(test::DeepFiles(racine).size(), 300u);
+  struct rlimit avant;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &avant), 0);
+  struct rlimit basse = avant;
+  basse.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &basse), 0);
+  const bool vide = DeleteDirectory(racine, true);
+  const bool supprime = DeleteDirectory(racine, false);
+  setrlimit(RLIMIT_NOFILE, &avant);
+  EXPECT_TRUE(vide);
+  EXPECT_TRUE(supprime);
+  EXPECT_FALSE(test::Exists(racine));
+}
+
+TEST(DeleteDirectoryTest, StopsBetweenTwoEntries) {
+  test::ScopedTempDir t;
+  t.WriteFile("d/a");
+  t.WriteFile("d/b");
+  std::atomic<bool> stop{true};
+  EXPECT_FALSE(DeleteDirectory(t.Path("d"), false, &stop));
+  EXPECT_EQ(test::ListTree(t.Path("d")), (std::vector<std::string>{"a", "b"}));
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "tests/support/temp_dir.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,6 +19,45 @@
 namespace fs = std::filesystem;
 
 namespace quernel::test {
+
+namespace {
+
+// Removes everything inside the open folder `dir` (which it closes), one level at a time.
+void EmptyAt(int dir) {
+  DIR* d = fdopendir(dir);
+  if (d == nullptr) {
+    close(dir);
+    return;
+  }
+  std::vector<std::string> names;
+  while (const dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  for (const std::string& name : names) {
+    struct stat st;
+    if (fstatat(dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      const int sub = openat(dirfd(d), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+      if (sub >= 0) {
+        fchmod(sub, 0700);
+        EmptyAt(sub);
+      }
+      unlinkat(dirfd(d), name.c_str(), AT_REMOVEDIR);
+    } else {
+      unlinkat(dirfd(d), name.c_str(), 0);
+    }
+  }
+  closedir(d);
+}
+
+void RemoveDeep(const std::string& root) {
+  const int dir = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+  if (dir >= 0) EmptyAt(dir);
+  rmdir(root.c_str());
+}
+
+}  // namespace
 
 ScopedTempDir::ScopedTempDir() {
   std::string tmpl = (fs::temp_directory_path() / "quernel-test-XXXXXX").string();
@@ -30,6 +73,8 @@ ScopedTempDir::~ScopedTempDir() {
     if (!it->is_symlink()) chmod(it->path().c_str(), 0700);
   }
   fs::remove_all(path_, ec);
+  // A tree too deep for full paths goes one level at a time.
+  if (ec) RemoveDeep(path_);
 }
 
 std::string ScopedTempDir::Path(std::string_view relative) const {
@@ -110,6 +155,73 @@ std::vector<std::string> CopyLeftovers(const std::string& root) {
     if (platform::IsTemporaryName(nom)) restes.push_back(e);
   }
   return restes;
+}
+
+void MakeDeepChain(const std::string& root, int depth, const std::string& folder,
+                   const std::string& file) {
+  int dir = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) throw std::runtime_error("cannot open " + root);
+  for (int n = 1; n <= depth; ++n) {
+    if (mkdirat(dir, folder.c_str(), 0755) != 0 && errno != EEXIST) {
+      throw std::runtime_error("mkdirat failed at level " + std::to_string(n));
+    }
+    const int next = openat(dir, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(dir);
+    if (next < 0) throw std::runtime_error("openat failed at level " + std::to_string(n));
+    dir = next;
+    const int f = openat(dir, file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const std::string content = std::to_string(n);
+    const bool ok =
+        f >= 0 && write(f, content.data(), content.size()) == static_cast<ssize_t>(content.size());
+    if (f >= 0) close(f);
+    if (!ok) throw std::runtime_error("cannot write at level " + std::to_string(n));
+  }
+  close(dir);
+}
+
+namespace {
+
+void DeepFilesOf(int dir, int level, std::vector<std::string>& out) {
+  DIR* d = fdopendir(dir);
+  if (d == nullptr) {
+    close(dir);
+    return;
+  }
+  std::vector<std::string> folders;
+  while (const dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st;
+    if (fstatat(dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      folders.push_back(name);
+    } else {
+      std::string content;
+      const int f = openat(dirfd(d), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+      if (f >= 0) {
+        char buf[256];
+        const ssize_t n = read(f, buf, sizeof buf);
+        if (n > 0) content.assign(buf, static_cast<std::size_t>(n));
+        close(f);
+      }
+      out.push_back(std::to_string(level) + "/" + name + "=" + content);
+    }
+  }
+  for (const std::string& name : folders) {
+    const int sub = openat(dirfd(d), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (sub >= 0) DeepFilesOf(sub, level + 1, out);
+  }
+  closedir(d);
+}
+
+}  // namespace
+
+std::vector<std::string> DeepFiles(const std::string& root) {
+  std::vector<std::string> out;
+  const int dir = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) DeepFilesOf(dir, 0, out);
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 }  // namespace quernel::test

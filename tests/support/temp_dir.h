@@ -47,6 +47,15 @@ std::vector<std::string> ListTree(const std::string& root);
 // The entries of ListTree(root) named as a copy's temporary file: what a copy left behind.
 std::vector<std::string> CopyLeftovers(const std::string& root);
 
+// Creates below `root` a chain of `depth` folders, each named `folder` and holding a file named
+// `file` with the content "n" for level n (1 for the first folder). Made one level at a time from
+// open folders, so that no path needs to fit the system's limit on path length.
+void MakeDeepChain(const std::string& root, int depth, const std::string& folder,
+                   const std::string& file);
+// The files below `root` at any depth with their content, as "level/name=content" where level
+// counts the folders above the file; reached one level at a time like MakeDeepChain.
+std::vector<std::string> DeepFiles(const std::string& root);
+
 // An output list that keeps its lines, for the runner and the task steps.
 class SortieMemoire : public ListeSortie {
  public:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -241,6 +242,76 @@ TEST(FormatDossierDateHeureTest, LocalTimeAsTwelveDigits) {
       {946681199, "991231235959"}, {946681200, "000101000000"},  {0, "700101010000"},
   };
   for (const auto& c : cas) EXPECT_EQ(FormatDossierDateHeure(c.secondes), c.nom) << c.secondes;
+}
+
+// Stopped from outside between two tasks: the tasks after are not run, and the report holds
+// the lines so far and says why it ends there.
+TEST_F(ExecutionTest, StoppedFromOutsideBetweenTwoTasks) {
+  std::atomic<bool> arret{false};
+  env.arret = &arret;
+  env.messageArret = "Arrêtée.";
+  env.apresTache = [&](int) { arret.store(true); };
+  const std::string d1 = dir.Path("un"), d2 = dir.Path("deux");
+  const ResultatExecution r = Execute({"CreateDirUTF8|" + d1, "CreateDirUTF8|" + d2});
+  EXPECT_TRUE(r.interrompue);
+  EXPECT_TRUE(r.arretee);
+  EXPECT_FALSE(r.toutesReussies);
+  EXPECT_TRUE(r.rapportEcrit);
+  EXPECT_TRUE(Exists(d1));
+  EXPECT_FALSE(Exists(d2));
+  EXPECT_EQ(sortie.lignes, (Lignes{"Tâche 1 exécutée: CreateDirUTF8( " + Guillemets(d1) + " ).",
+                                   "Arrêtée.", "", Cloture(rapport)}));
+  EXPECT_EQ(ReadFileBytes(rapport),
+            "Tâche 1\r\nCreateDirUTF8( " + Guillemets(d1) + " ).\r\nERREUR Arrêtée.");
+}
+
+// A NUL byte inside a field: no task acts on the path cut short there, each says it failed.
+TEST_F(ExecutionTest, NulByteInAFieldFailsEveryKind) {
+  const std::string keep = dir.Path("keep");
+  dir.WriteFile("keep/cache/f", "garde");
+  const std::string nul(1, '\0');
+  const Lignes taches = {
+      "DeleteDirectory|" + keep + "/" + nul + "cache|",
+      "DeleteDirectory|" + keep + "/" + nul + "cache|Vider seulement",
+      "CreateDirUTF8|" + dir.Path("n") + nul + "x",
+      "SupprimeFichiers|" + keep + nul + "x|Inclure les sous-dossiers|*|TousAges",
+      "OteAttributs|" + keep + nul + "x|Inclure les sous-dossiers|*",
+      "CopieDossier|" + keep + nul + "x|Inclure les sous-dossiers|*|TousAges|" + dir.Path("copie") +
+          "|",
+      "CopieDossier|" + keep + "|Inclure les sous-dossiers|*|TousAges|" + dir.Path("copie") + nul +
+          "x|",
+      "Exec|/bin/true" + nul + "x|",
+      "Exec|/bin/true|a" + nul + "b",
+  };
+  const ResultatExecution r = Execute(taches);
+  EXPECT_FALSE(r.toutesReussies);
+  EXPECT_EQ(ReadFileBytes(dir.Path("keep/cache/f")), "garde");
+  EXPECT_FALSE(Exists(dir.Path("n")));
+  // The copy's destination is made sure of before the source is looked at; nothing goes in.
+  EXPECT_TRUE(test::ListTree(dir.Path("copie")).empty());
+  // Each task leaves an error line naming it or its file, and the NUL shows as \x00.
+  const std::string sortieEntiere = [&] {
+    std::string t;
+    for (const std::string& l : sortie.lignes) t += l + "\n";
+    return t;
+  }();
+  for (int n = 1; n <= 3; ++n) {
+    EXPECT_NE(sortieEntiere.find("Erreur dans la tâche " + std::to_string(n) + ":"),
+              std::string::npos)
+        << n;
+  }
+  EXPECT_NE(sortieEntiere.find("Erreur dans la tâche 5:"), std::string::npos);
+  EXPECT_NE(sortieEntiere.find("Erreur dans la tâche 8:"), std::string::npos);
+  EXPECT_NE(sortieEntiere.find("Erreur dans la tâche 9:"), std::string::npos);
+  EXPECT_NE(sortieEntiere.find("Erreur; le dossier \"" + keep +
+                               "\\x00x\" n'est pas un chemin valide (il contient un octet nul) : "
+                               "rien n'est fait."),
+            std::string::npos)
+      << sortieEntiere;
+  EXPECT_NE(sortieEntiere.find("Erreur; le fichier \"" + keep + "/cache/f\" n'a pas été copié."),
+            std::string::npos)
+      << sortieEntiere;
+  EXPECT_EQ(sortieEntiere.find(std::string(1, '\0')), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,239 @@
+// What the operations must never do, whatever the tree does under them: act through a link
+// swapped in after the listing, skip a file deep down, touch the root of the file system, leave a
+// file done but unsaid when stopped, or take a temporary file for a user's.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fileops/attributs.h"
+#include "fileops/copie.h"
+#include "fileops/etapes.h"
+#include "fileops/selection.h"
+#include "fileops/suppression.h"
+#include "platform/copy.h"
+#include "platform/dirs.h"
+#include "platform/temp_file.h"
+#include "tests/support/rapport.h"
+#include "tests/support/temp_dir.h"
+
+namespace quernel {
+namespace {
+
+using test::Exists;
+using test::ReadFileBytes;
+using test::ScopedTempDir;
+using Lignes = std::vector<std::string>;
+
+constexpr std::int64_t kMaintenant = 1700000000;
+
+class Securite : public test::AvecRapport {
+ protected:
+  // Replaces the folder `relatif` of the temporary tree by a link to `cible`.
+  void RemplaceParUnLien(const std::string& relatif, const std::string& cible) {
+    ASSERT_EQ(rename(t.Path(relatif).c_str(), t.Path(relatif + ".ancien").c_str()), 0);
+    ASSERT_EQ(symlink(cible.c_str(), t.Path(relatif).c_str()), 0);
+  }
+
+  ScopedTempDir t;
+  test::SortieMemoire sortie;
+  test::HorlogeFixe horloge{kMaintenant};
+  ContexteTache ctx{sortie, horloge};
+};
+
+// The swap happens between the listing and the first action, every time.
+TEST_F(Securite, SuppressionNeSuitPasUnDossierRemplaceParUnLien) {
+  t.WriteFile("arbre/sub/a.txt", "a");
+  t.WriteFile("arbre/sub/b.txt", "b");
+  t.WriteFile("dehors/a.txt", "précieux");
+  t.WriteFile("dehors/b.txt", "précieux");
+  ctx.apresListage = [&] { RemplaceParUnLien("arbre/sub", t.Path("dehors")); };
+  EXPECT_FALSE(SupprimeFichiers(ctx, t.Path("arbre"), true, "*", "TousAges"));
+  EXPECT_EQ(ReadFileBytes(t.Path("dehors/a.txt")), "précieux");
+  EXPECT_EQ(ReadFileBytes(t.Path("dehors/b.txt")), "précieux");
+  // What was listed is reported as not deleted; nothing was done elsewhere.
+  EXPECT_EQ(Rapport(), (Lignes{"ERREUR DeleteFileUTF8( \"" + t.Path("arbre/sub/a.txt") + "\" )",
+                               "ERREUR DeleteFileUTF8( \"" + t.Path("arbre/sub/b.txt") + "\" )"}));
+  EXPECT_TRUE(Exists(t.Path("arbre/sub.ancien/a.txt")));
+}
+
+TEST_F(Securite, CopieNeLitNiNEcritAuTraversDUnLienGlisseApresLeListage) {
+  t.WriteFile("src/sub/a.txt", "source");
+  t.WriteFile("dst/sub/a.txt", "ancienne copie");
+  t.WriteFile("dehors-lu/a.txt", "secret");
+  t.WriteFile("dehors-ecrit/a.txt", "précieux");
+  const struct {
+    const char* cote;
+    std::string dossier, cible;
+  } cas[] = {
+      {"source", "src/sub", t.Path("dehors-lu")},
+      {"destination", "dst/sub", t.Path("dehors-ecrit")},
+  };
+  for (const auto& c : cas) {
+    ctx.apresListage = [&] { RemplaceParUnLien(c.dossier, c.cible); };
+    EXPECT_FALSE(CopieDossier(ctx, t.Path("src"), true, "*", "TousAges", t.Path("dst"))) << c.cote;
+    EXPECT_EQ(ReadFileBytes(t.Path("dehors-ecrit/a.txt")), "précieux") << c.cote;
+    EXPECT_NE(ReadFileBytes(t.Path("dst/sub/a.txt")), "secret") << c.cote;
+    EXPECT_NE(ReadFileBytes(t.Path("dst/sub.ancien/a.txt")), "secret") << c.cote;
+    // Put back for the next case.
+    ASSERT_EQ(unlink(t.Path(c.dossier).c_str()), 0);
+    ASSERT_EQ(rename(t.Path(c.dossier + ".ancien").c_str(), t.Path(c.dossier).c_str()), 0);
+  }
+  EXPECT_EQ(sortie.lignes.back(),
+            "Erreur; le fichier \"" + t.Path("src/sub/a.txt") + "\" n'a pas été copié.");
+  EXPECT_TRUE(test::CopyLeftovers(t.path()).empty());
+}
+
+TEST_F(Securite, AttributsNeSuiventPasUnDossierRemplaceParUnLien) {
+  test::SetReadOnly(t.WriteFile("arbre/sub/ro", "x"), true);
+  const std::string dehors = t.WriteFile("dehors/ro", "y");
+  test::SetReadOnly(dehors, true);
+  ctx.apresListage = [&] { RemplaceParUnLien("arbre/sub", t.Path("dehors")); };
+  EXPECT_FALSE(EnleveAttributs(t.Path("arbre"), true, "*", &ctx));
+  struct stat st;
+  ASSERT_EQ(stat(dehors.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & S_IWUSR, 0u);
+  EXPECT_EQ(Rapport(), Lignes{"ERREUR: OteAttributs= " + t.Path("arbre/sub/ro")});
+}
+
+// Deeper than any path can name: every file is reached, and reported under its full name.
+TEST_F(Securite, ArbreProfondCopieEtSupprimeEnEntier) {
+  const std::string nom(60, 'p');
+  constexpr int kProfondeur = 80;  // paths of about 4,900 bytes
+  test::MakeDeepChain(t.MakeDir("src"), kProfondeur, nom, "f.txt");
+  const std::vector<std::string> attendus = test::DeepFiles(t.Path("src"));
+  ASSERT_EQ(attendus.size(), static_cast<std::size_t>(kProfondeur));
+
+  EXPECT_TRUE(CopieDossier(ctx, t.Path("src"), true, "*", "TousAges", t.MakeDir("dst")));
+  EXPECT_EQ(sortie.lignes.back(), std::to_string(kProfondeur) + " fichiers copiés");
+  EXPECT_EQ(test::DeepFiles(t.Path("dst")), attendus);
+  const Lignes copie = Rapport();
+  ASSERT_EQ(copie.size(), 2u * kProfondeur);  // a folder line and a copy line per level
+  EXPECT_GT(copie.back().size(), 2u * 4096);
+
+  EXPECT_TRUE(SupprimeFichiers(ctx, t.Path("dst"), true, "*", "TousAges"));
+  EXPECT_EQ(sortie.lignes.back(), std::to_string(kProfondeur) + " fichiers supprimés");
+  EXPECT_TRUE(test::DeepFiles(t.Path("dst")).empty());
+  EXPECT_EQ(Rapport().size(), static_cast<std::size_t>(kProfondeur));
+}
+
+TEST_F(Securite, RacineDuSystemeRefuseeAvecSesSousDossiers) {
+  // A filter that matches nothing: were the refusal ever lost, nothing would be touched.
+  const std::string filtre = "quernel-test-absent-*.rien";
+  ASSERT_EQ(symlink("/", t.Path("vers-racine").c_str()), 0);
+  for (const std::string& racine :
+       {std::string("/"), std::string("//"), std::string("/tmp/.."), t.Path("vers-racine")}) {
+    sortie.lignes.clear();
+    EXPECT_FALSE(SupprimeFichiers(ctx, racine, true, filtre, "TousAges")) << racine;
+    EXPECT_EQ(sortie.lignes,
+              (Lignes{"0 fichier supprimé",
+                      "Erreur; le dossier \"" + racine +
+                          "\" est la racine du système de fichiers : aucun fichier n'est "
+                          "supprimé avec ses sous-dossiers."}))
+        << racine;
+    EXPECT_EQ(Rapport(),
+              Lignes{"ERREUR SupprimeFichiers( \"" + racine +
+                     "\", \"Inclure les sous-dossiers\", \"" + filtre + "\", \"TousAges\" )."})
+        << racine;
+    EXPECT_FALSE(EnleveAttributs(racine, true, filtre)) << racine;
+  }
+  // Without its subfolders the root is a folder like another.
+  EXPECT_TRUE(SupprimeFichiers(ctx, "/", false, filtre, "TousAges"));
+  EXPECT_THROW(SupprimeFichiers(ctx, "/", true, "[z-", "TousAges"), EMaskError);
+}
+
+// Stopped in the middle, an operation has reported every file it deleted or copied, and only
+// those.
+TEST_F(Securite, ArretEntreDeuxFichiersToutCeQuiEstFaitEstDit) {
+  for (int i = 0; i < 300; ++i) {
+    t.WriteFile("src/d" + std::to_string(i % 7) + "/f" + std::to_string(i), "x");
+  }
+  std::atomic<bool> arret{false};
+  ctx.arret = &arret;
+  class ArretApres : public test::SortieMemoire {
+   public:
+    ArretApres(std::atomic<bool>& a, int n) : arret_(a), n_(n) {}
+    void Remplace(int index, const std::string& ligne) override {
+      SortieMemoire::Remplace(index, ligne);
+      if (--n_ == 0) arret_.store(true);
+    }
+
+   private:
+    std::atomic<bool>& arret_;
+    int n_;
+  };
+
+  ArretApres copieArretee(arret, 40);
+  ContexteTache copie(copieArretee, horloge);
+  copie.arret = &arret;
+  EXPECT_TRUE(CopieDossier(copie, t.Path("src"), true, "*", "TousAges", t.MakeDir("dst")));
+  std::set<std::string> faits, dits;
+  for (const std::string& f : test::ListTree(t.Path("dst"))) {
+    if (f.back() != '/') faits.insert(t.Path("dst/" + f));
+  }
+  for (const std::string& l : Rapport()) {
+    if (l.starts_with("CopyFile( "))
+      dits.insert(l.substr(l.find("\", \"") + 4, l.rfind("\", \"") - l.find("\", \"") - 4));
+  }
+  EXPECT_EQ(faits.size(), 40u);
+  EXPECT_EQ(faits, dits);
+  EXPECT_TRUE(test::CopyLeftovers(t.path()).empty());
+
+  arret.store(false);
+  ArretApres suppressionArretee(arret, 25);
+  ContexteTache suppression(suppressionArretee, horloge);
+  suppression.arret = &arret;
+  EXPECT_TRUE(SupprimeFichiers(suppression, t.Path("src"), true, "*", "TousAges"));
+  std::set<std::string> restants, supprimes;
+  for (const std::string& f : test::ListTree(t.Path("src"))) {
+    if (f.back() != '/') restants.insert(t.Path("src/" + f));
+  }
+  for (const std::string& l : Rapport()) {
+    ASSERT_TRUE(l.starts_with("DeleteFileUTF8( \"")) << l;
+    supprimes.insert(l.substr(17, l.size() - 17 - 3));
+  }
+  EXPECT_GE(supprimes.size(), 25u);
+  EXPECT_EQ(restants.size() + supprimes.size(), 300u);
+  for (const std::string& s : supprimes) EXPECT_EQ(restants.count(s), 0u) << s;
+}
+
+// A copy killed in the middle left its file; no later operation takes it for a user's file.
+TEST_F(Securite, FichiersTemporairesJamaisListes) {
+  t.WriteFile("d/a.txt", "a");
+  t.WriteFile("d/.quernel-copie-99999-1", "reste d'une ancienne version");
+  t.WriteFile("d/.quernel-tmp-99999-2-3", "reste");
+  t.WriteFile("d/.quernel-tmp-notes.txt", "à l'utilisateur");
+  EXPECT_EQ(FindAllFiles(t.Path("d"), "*", true),
+            (Lignes{t.Path("d/.quernel-tmp-notes.txt"), t.Path("d/a.txt")}));
+  // Their writers are gone: they went with the listing.
+  EXPECT_TRUE(test::CopyLeftovers(t.path()).empty());
+}
+
+TEST_F(Securite, SourceModifieePendantUneMiseAJourRefuseeEtReprise) {
+  const std::string src = t.WriteFile("src/a.txt", "version 1 ....");
+  test::SetMTime(src, kMaintenant - 100);
+  const std::string dst = t.WriteFile("dst/a.txt", "vieille");
+  test::SetMTime(dst, kMaintenant - 1000);
+  platform::testing::SetAfterCopyContentHook(
+      [&](const std::string&) { t.WriteFile("src/a.txt", "version 2 ...."); });
+  EXPECT_FALSE(CopieDossier(ctx, t.Path("src"), false, "*", "MiseAJour", t.Path("dst")));
+  platform::testing::SetAfterCopyContentHook(nullptr);
+  EXPECT_EQ(sortie.lignes,
+            (Lignes{"0 fichier copié", "Erreur; le fichier \"" + src + "\" n'a pas été copié."}));
+  EXPECT_EQ(ReadFileBytes(dst), "vieille");
+  EXPECT_EQ(test::MTime(dst), kMaintenant - 1000);
+  // The next update finds the destination older still, and copies the source as it is now.
+  Rapport();
+  sortie.lignes.clear();
+  EXPECT_TRUE(CopieDossier(ctx, t.Path("src"), false, "*", "MiseAJour", t.Path("dst")));
+  EXPECT_EQ(ReadFileBytes(dst), "version 2 ....");
+}
+
+}  // namespace
+}  // namespace quernel

@@ -1,0 +1,175 @@
+#include "platform/temp_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/copy.h"
+#include "tests/support/temp_dir.h"
+
+namespace quernel::platform {
+namespace {
+
+using test::CopyLeftovers;
+using test::ReadFileBytes;
+using test::ScopedTempDir;
+
+// Runs `work` in a child process, which tells the parent through a pipe when it reached the point
+// to be killed at (`ready`), then waits there for ever. The parent kills it with SIGKILL.
+class KilledChild {
+ public:
+  explicit KilledChild(const std::function<void(const std::function<void()>& ready)>& work) {
+    int tube[2];
+    if (pipe(tube) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(tube[0]);
+      work([&] {
+        const char c = 'x';
+        if (write(tube[1], &c, 1) != 1) _exit(3);
+        for (;;) pause();
+      });
+      _exit(0);  // never reached the point: the parent sees the pipe close
+    }
+    close(tube[1]);
+    char c = 0;
+    reached_ = read(tube[0], &c, 1) == 1;
+    close(tube[0]);
+  }
+  ~KilledChild() { Kill(); }
+  bool reached() const { return reached_; }
+  void Kill() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool reached_ = false;
+};
+
+class NamedOrNot : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { testing::ForceNamedTemporaries(GetParam()); }
+  void TearDown() override { testing::ForceNamedTemporaries(false); }
+};
+
+TEST_P(NamedOrNot, TakesItsNameOnlyWhenCommitted) {
+  ScopedTempDir t;
+  t.WriteFile("ancien", "ancien");
+  t.MakeDir("dossier");
+  test::SetReadOnly(t.WriteFile("protege", "protégé"), true);
+  const Folder d = Folder::Open(t.path());
+  const struct {
+    std::string name;
+    bool replace;
+    CommitStatus status;
+    std::string content;  // of the name afterwards; empty for a folder
+  } cases[] = {
+      {"neuf", false, CommitStatus::kOk, "contenu"},
+      {"ancien", false, CommitStatus::kTargetExists, "ancien"},
+      {"ancien", true, CommitStatus::kOk, "contenu"},
+      {"dossier", true, CommitStatus::kTargetIsFolder, ""},
+      {"protege", true, CommitStatus::kTargetReadOnly, "protégé"},
+      {"a/b", true, CommitStatus::kFailed, ""},
+  };
+  for (const auto& c : cases) {
+    TemporaryFile f = TemporaryFile::Create(d);
+    ASSERT_TRUE(f.ok()) << c.name;
+    ASSERT_TRUE(f.Write("contenu"));
+    EXPECT_TRUE(CopyLeftovers(t.path()).empty() == !GetParam()) << c.name;
+    EXPECT_EQ(f.Commit(c.name, c.replace), c.status) << c.name;
+    if (!c.content.empty()) {
+      EXPECT_EQ(ReadFileBytes(t.Path(c.name)), c.content) << c.name;
+    }
+    EXPECT_TRUE(CopyLeftovers(t.path()).empty()) << c.name;
+  }
+  {
+    TemporaryFile abandoned = TemporaryFile::Create(d);
+    ASSERT_TRUE(abandoned.Write("rien"));
+  }
+  EXPECT_TRUE(CopyLeftovers(t.path()).empty());
+  EXPECT_TRUE(test::Exists(t.Path("dossier")));
+}
+
+// A copy killed in the middle: the old target is whole, and whatever the copy left is no
+// user's file: never listed, and removed by the next one who meets it.
+TEST_P(NamedOrNot, KilledCopyLeavesNothingThatLasts) {
+  ScopedTempDir t;
+  t.WriteFile("src/gros.bin", std::string(1 << 20, 'n'));
+  const std::string cible = t.WriteFile("dst/gros.bin", "ancienne version");
+  {
+    KilledChild child([&](const std::function<void()>& ready) {
+      testing::SetAfterCopyContentHook([&](const std::string&) { ready(); });
+      const Folder src = Folder::Open(t.Path("src"));
+      const Folder dst = Folder::Open(t.Path("dst"));
+      (void)CopyFileAt(src, "gros.bin", nullptr, dst, "gros.bin");
+    });
+    ASSERT_TRUE(child.reached());
+    // While the writer lives, its file is left alone.
+    if (GetParam()) {
+      EXPECT_EQ(RemoveStaleTemporaries(Folder::Open(t.Path("dst"))), 0);
+      EXPECT_EQ(CopyLeftovers(t.path()).size(), 1u);
+    }
+    child.Kill();
+  }
+  EXPECT_EQ(ReadFileBytes(cible), "ancienne version");
+  EXPECT_EQ(CopyLeftovers(t.path()).size(), GetParam() ? 1u : 0u);
+  // The next one to look at that folder removes it.
+  EXPECT_EQ(RemoveStaleTemporaries(Folder::Open(t.Path("dst"))), GetParam() ? 1 : 0);
+  EXPECT_TRUE(CopyLeftovers(t.path()).empty());
+  EXPECT_EQ(ReadFileBytes(cible), "ancienne version");
+}
+
+INSTANTIATE_TEST_SUITE_P(TemporaryFile, NamedOrNot, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                           return i.param ? std::string("Named") : std::string("Unnamed");
+                         });
+
+TEST(TemporaryName, OursOnly) {
+  const struct {
+    const char* name;
+    bool ours;
+  } cases[] = {
+      {".quernel-tmp-123-1a-fffff", true},
+      {".quernel-copie-4242-7", true},  // earlier versions
+      {".quernel-tmp-", false},
+      {".quernel-tmp-notes.txt", false},
+      {".quernel-copie-notes", false},
+      {"quernel-tmp-1-2", false},
+      {"rapport.txt", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsTemporaryName(c.name), c.ours) << c.name;
+}
+
+TEST(TemporaryName, StaleOnesGoLiveOnesStay) {
+  ScopedTempDir t;
+  const std::string ancien = t.WriteFile(".quernel-copie-99999-3", "reste");
+  const std::string utilisateur = t.WriteFile(".quernel-tmp-notes.txt", "à moi");
+  const Folder d = Folder::Open(t.path());
+  // A named file clears the folder of leftovers first: the earlier version's goes.
+  testing::ForceNamedTemporaries(true);
+  TemporaryFile vivant = TemporaryFile::Create(d);
+  testing::ForceNamedTemporaries(false);
+  ASSERT_TRUE(vivant.ok());
+  ASSERT_TRUE(vivant.Write("en cours"));
+  EXPECT_FALSE(test::Exists(ancien));
+  // A living writer's file stays.
+  EXPECT_EQ(RemoveStaleTemporaries(d), 0);
+  EXPECT_TRUE(test::Exists(utilisateur));
+  EXPECT_EQ(CopyLeftovers(t.path()).size(), 1u);
+  EXPECT_EQ(vivant.Commit("fini", true), CommitStatus::kOk);
+  EXPECT_EQ(ReadFileBytes(t.Path("fini")), "en cours");
+  EXPECT_TRUE(CopyLeftovers(t.path()).empty());
+}
+
+}  // namespace
+}  // namespace quernel::platform

@@ -1,0 +1,222 @@
+#include "platform/tree.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace quernel::platform {
+namespace {
+
+using test::ScopedTempDir;
+
+// Lowers the process's limit of open descriptors for one test.
+class DescriptorLimit {
+ public:
+  explicit DescriptorLimit(rlim_t limit) {
+    getrlimit(RLIMIT_NOFILE, &before_);
+    struct rlimit lowered = before_;
+    lowered.rlim_cur = limit;
+    ok_ = setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+  }
+  ~DescriptorLimit() { setrlimit(RLIMIT_NOFILE, &before_); }
+  bool ok() const { return ok_; }
+
+ private:
+  struct rlimit before_ {};
+  bool ok_ = false;
+};
+
+// Every visit, as text: "F rel/name", "E rel/name" (enter), "L rel/name" (leave), "U rel".
+class Recorder : public TreeVisitor {
+ public:
+  explicit Recorder(bool filesFirst) : filesFirst_(filesFirst) {}
+  void Arrange(std::vector<DirEntry>& entries) override {
+    std::sort(entries.begin(), entries.end(), [&](const DirEntry& a, const DirEntry& b) {
+      const bool da = a.type == EntryType::Folder, db = b.type == EntryType::Folder;
+      if (filesFirst_ && da != db) return db;
+      return a.name < b.name;
+    });
+  }
+  Next Entry(const Folder&, std::string_view rel, const DirEntry& e) override {
+    seen.push_back("F " + Join(rel, e.name));
+    return Next::kGoOn;
+  }
+  Next Enter(const Folder&, std::string_view rel, const DirEntry& e) override {
+    seen.push_back("E " + Join(rel, e.name));
+    return skip == e.name ? Next::kSkip : Next::kGoOn;
+  }
+  Next Unreadable(std::string_view rel, bool) override {
+    seen.push_back("U " + std::string(rel));
+    return Next::kGoOn;
+  }
+  Next Leave(const Folder&, std::string_view rel, const DirEntry& e) override {
+    seen.push_back("L " + Join(rel, e.name));
+    return Next::kGoOn;
+  }
+
+  std::vector<std::string> seen;
+  std::string skip;
+
+ private:
+  static std::string Join(std::string_view rel, const std::string& name) {
+    return rel.empty() ? name : std::string(rel) + "/" + name;
+  }
+  bool filesFirst_;
+};
+
+TEST(WalkTree, DepthFirstInTheArrangedOrder) {
+  ScopedTempDir t;
+  t.WriteFile("b.txt");
+  t.WriteFile("a/x.txt");
+  t.WriteFile("a/s/y.txt");
+  t.WriteFile("c/z.txt");
+  t.WriteFile("saute/w.txt");
+  ASSERT_EQ(symlink(t.Path("a").c_str(), t.Path("lien").c_str()), 0);
+  const Folder root = Folder::Open(t.path());
+
+  Recorder asListed(false);
+  asListed.skip = "saute";
+  EXPECT_EQ(WalkTree(root, asListed), WalkResult::kDone);
+  EXPECT_EQ(asListed.seen,
+            (std::vector<std::string>{"E a", "E a/s", "F a/s/y.txt", "L a/s", "F a/x.txt", "L a",
+                                      "F b.txt", "E c", "F c/z.txt", "L c", "F lien", "E saute"}));
+
+  Recorder filesFirst(true);
+  EXPECT_EQ(WalkTree(root, filesFirst), WalkResult::kDone);
+  EXPECT_EQ(filesFirst.seen,
+            (std::vector<std::string>{"F b.txt", "F lien", "E a", "F a/x.txt", "E a/s",
+                                      "F a/s/y.txt", "L a/s", "L a", "E c", "F c/z.txt", "L c",
+                                      "E saute", "F saute/w.txt", "L saute"}));
+}
+
+TEST(WalkTree, StopsWhenAskedOrWhenTheVisitorSays) {
+  ScopedTempDir t;
+  t.WriteFile("a");
+  t.WriteFile("b");
+  const Folder root = Folder::Open(t.path());
+  std::atomic<bool> stop{true};
+  Recorder r(false);
+  EXPECT_EQ(WalkTree(root, r, &stop), WalkResult::kInterrupted);
+  EXPECT_TRUE(r.seen.empty());
+
+  class StopAtFirst : public TreeVisitor {
+   public:
+    Next Entry(const Folder&, std::string_view, const DirEntry&) override {
+      ++count;
+      return Next::kStop;
+    }
+    int count = 0;
+  } first;
+  EXPECT_EQ(WalkTree(root, first), WalkResult::kStopped);
+  EXPECT_EQ(first.count, 1);
+  EXPECT_EQ(WalkTree(Folder::Open(t.Path("absent")), first), WalkResult::kRootUnreadable);
+}
+
+// A tree deeper than paths can name (over 4,096 bytes) is walked whole, under a descriptor limit
+// far below its depth.
+TEST(WalkTree, AnyDepthWithFewDescriptors) {
+  ScopedTempDir t;
+  const std::string name(60, 'd');
+  constexpr int kDepth = 120;
+  test::MakeDeepChain(t.path(), kDepth, name, "f");
+  const Folder root = Folder::Open(t.path());
+  class Counter : public TreeVisitor {
+   public:
+    Next Entry(const Folder& dir, std::string_view rel, const DirEntry& e) override {
+      // The folder really is the one at that depth: its file tells its level.
+      const FileStat s = dir.Stat(e.name, false);
+      if (s.size == static_cast<std::int64_t>(std::to_string(Depth(rel)).size())) ++files;
+      longest = std::max(longest, rel.size());
+      return Next::kGoOn;
+    }
+    static int Depth(std::string_view rel) {
+      return rel.empty() ? 0 : 1 + static_cast<int>(std::count(rel.begin(), rel.end(), '/'));
+    }
+    int files = 0;
+    std::size_t longest = 0;
+  } counter;
+  DescriptorLimit limit(32);
+  ASSERT_TRUE(limit.ok());
+  EXPECT_EQ(WalkTree(root, counter, nullptr, 8), WalkResult::kDone);
+  EXPECT_EQ(counter.files, kDepth);
+  EXPECT_GT(counter.longest, 4096u);
+}
+
+TEST(FolderCursor, ReachesBelowTheRootOnlyThroughRealFolders) {
+  ScopedTempDir t;
+  t.WriteFile("a/b/c/f.txt", "abc");
+  t.WriteFile("a/d/g.txt", "ad");
+  t.WriteFile("dehors/f.txt", "dehors");
+  ASSERT_EQ(symlink(t.Path("dehors").c_str(), t.Path("a/lien").c_str()), 0);
+  const Folder root = Folder::Open(t.Path("a"));
+  FolderCursor cursor(root);
+  const struct {
+    std::string relative;
+    bool reached;
+    std::string file;  // a file the folder reached holds
+  } cases[] = {
+      {"b/c", true, "f.txt"}, {"d", true, "g.txt"},     {"", true, "d"},
+      {"b/c", true, "f.txt"}, {"lien", false, ""},      {"b/absent", false, ""},
+      {"b/..", false, ""},    {"b/c/f.txt", false, ""}, {"b", true, "c"},
+  };
+  for (const auto& c : cases) {
+    const Folder* f = cursor.Reach(c.relative);
+    EXPECT_EQ(f != nullptr, c.reached) << c.relative;
+    if (f != nullptr && c.reached) {
+      EXPECT_TRUE(f->Stat(c.file, false).exists) << c.relative;
+    }
+  }
+}
+
+// Once reached, a folder stays the one reached even when its name is given to a link: the
+// cursor never walks the path again while it holds the folder.
+TEST(FolderCursor, AFolderSwappedForALinkIsNotFollowed) {
+  ScopedTempDir t;
+  t.WriteFile("arbre/sub/f.txt", "dedans");
+  t.WriteFile("dehors/f.txt", "dehors");
+  const Folder root = Folder::Open(t.Path("arbre"));
+  FolderCursor cursor(root);
+  ASSERT_NE(cursor.Reach("sub"), nullptr);
+  ASSERT_EQ(rename(t.Path("arbre/sub").c_str(), t.Path("arbre/ancien").c_str()), 0);
+  ASSERT_EQ(symlink(t.Path("dehors").c_str(), t.Path("arbre/sub").c_str()), 0);
+  const Folder* held = cursor.Reach("sub");
+  ASSERT_NE(held, nullptr);
+  EXPECT_TRUE(held->DeleteFile("f.txt"));
+  EXPECT_EQ(test::ReadFileBytes(t.Path("dehors/f.txt")), "dehors");
+  EXPECT_FALSE(test::Exists(t.Path("arbre/ancien/f.txt")));
+  // Reached afresh, the link is refused.
+  ASSERT_NE(cursor.Reach(""), nullptr);
+  EXPECT_EQ(cursor.Reach("sub"), nullptr);
+}
+
+TEST(FolderCursor, HoldsABoundedNumberOfFoldersAtAnyDepth) {
+  ScopedTempDir t;
+  constexpr int kDepth = 40;
+  test::MakeDeepChain(t.path(), kDepth, "n", "f");
+  const Folder root = Folder::Open(t.path());
+  FolderCursor cursor(root, 4);
+  std::string deepest;
+  for (int i = 0; i < kDepth; ++i) deepest += i == 0 ? "n" : "/n";
+  ASSERT_NE(cursor.Reach(deepest), nullptr);
+  EXPECT_LE(cursor.OpenCount(), 4u);
+  // Back up past the open window and down again: each folder is the right one.
+  for (int level : {kDepth - 1, 3, 1, kDepth - 2, 20}) {
+    const std::string relative = deepest.substr(0, static_cast<std::size_t>(level) * 2 - 1);
+    const Folder* f = cursor.Reach(relative);
+    ASSERT_NE(f, nullptr) << level;
+    struct stat attendu;
+    ASSERT_EQ(stat(t.Path(relative).c_str(), &attendu), 0);
+    EXPECT_EQ(f->StatSelf().inode, static_cast<std::uint64_t>(attendu.st_ino)) << level;
+    EXPECT_LE(cursor.OpenCount(), 4u) << level;
+  }
+}
+
+}  // namespace
+}  // namespace quernel::platform
