@@ -22,23 +22,23 @@ namespace {
 
 // Clears the read-only attribute of `nom` in `dossier`, never through a link; `complet` is the
 // name the report shows.
-bool OteAttributsDans(const platform::Folder& dossier, const std::string& nom,
+bool OteAttributsDans(CanalSortie& rapport, const platform::Folder& dossier, const std::string& nom,
                       const std::string& complet) {
   const std::int32_t attr = dossier.GetAttr(nom);
   if (attr == -1) {
-    Ecris2("ERREUR: OteAttributs= " + Visible(complet));
+    rapport.Ecris("ERREUR: OteAttributs= " + Visible(complet));
     return false;
   }
   if ((attr & platform::faReadOnly) == 0) return true;
   // Bit 0 is known to be set: taking 1 away clears it and keeps every other bit as read.
   const bool ok = dossier.SetAttr(nom, attr - 1) == 0;
-  Ecris2((ok ? "OteAttributs= " : "ERREUR: OteAttributs= ") + Visible(complet));
+  rapport.Ecris((ok ? "OteAttributs= " : "ERREUR: OteAttributs= ") + Visible(complet));
   return ok;
 }
 
 }  // namespace
 
-bool OteAttributs(const std::string& nomFichier) {
+bool OteAttributs(const std::string& nomFichier, CanalSortie& rapport) {
   // The folder of the name as given; the name itself is never followed as a link.
   const std::string_view dossier = platform::FolderPart(nomFichier);
   const platform::Folder ouvert =
@@ -46,12 +46,13 @@ bool OteAttributs(const std::string& nomFichier) {
                                  ? std::string(1, platform::kPathDelim)
                              : dossier.empty() ? std::string(".")
                                                : std::string(dossier));
-  return OteAttributsDans(ouvert, std::string(platform::NamePart(nomFichier)), nomFichier);
+  return OteAttributsDans(rapport, ouvert, std::string(platform::NamePart(nomFichier)), nomFichier);
 }
 
 bool EnleveAttributs(const std::string& nomDossier, bool aussiDansSousDossiers,
                      const std::string& filtre, const ContexteTache* ctx) {
   const std::atomic<bool>* arret = ctx != nullptr ? ctx->arret : nullptr;
+  CanalSortie& rapport = ctx != nullptr ? ctx->rapport : Canal2();
   // Every file of the machine, with its subfolders: refused before anything is listed.
   (void)TMaskList(filtre);  // an invalid filter stays the error it is, before any refusal
   // No folder can be named with a NUL byte inside.
@@ -71,11 +72,11 @@ bool EnleveAttributs(const std::string& nomDossier, bool aussiDansSousDossiers,
     }
     // A folder no longer reachable as it was listed leaves its files as they are: failures.
     if (ouvert == nullptr) {
-      Ecris2("ERREUR: OteAttributs= " + Visible(lf.NomComplet(i)));
+      rapport.Ecris("ERREUR: OteAttributs= " + Visible(lf.NomComplet(i)));
       ok = false;
       continue;
     }
-    if (!OteAttributsDans(*ouvert, std::string(lf.Nom(i)), lf.NomComplet(i))) ok = false;
+    if (!OteAttributsDans(rapport, *ouvert, std::string(lf.Nom(i)), lf.NomComplet(i))) ok = false;
   }
   return ok;
 }

@@ -56,16 +56,16 @@ std::string LigneErreurTache(int n, const std::string& quoi) {
 void CompteRendu(ContexteTache& ctx, int n, bool ok, const std::string& appel) {
   if (ok) {
     ctx.sortie.Ajoute(LigneTacheExecutee(n, appel));
-    Ecris2(appel);
+    ctx.rapport.Ecris(appel);
   } else {
     ctx.sortie.Ajoute(LigneErreurTache(n, appel));
-    Ecris2("ERREUR " + appel);
+    ctx.rapport.Ecris("ERREUR " + appel);
   }
 }
 
 void Refus(ContexteTache& ctx, const std::string& message, const std::string& appel) {
   ctx.sortie.Ajoute(message);
-  Ecris2("ERREUR " + appel);
+  ctx.rapport.Ecris("ERREUR " + appel);
 }
 
 bool CheminInvalide(const std::string& chemin) { return chemin.find('\0') != std::string::npos; }

@@ -47,7 +47,7 @@ Mode ChoisisMode(const std::string& depuisMinutes, const CritereAge& critere) {
 // in the order in which the folders first appear in the list, all before any file is copied.
 // Each folder is reached from the destination without following a link: a link in the way is no
 // folder, and its creation is attempted (and fails) like that of any missing one.
-void RefaisArborescence(const ListeFichiers& lf, const std::string& dDest,
+void RefaisArborescence(CanalSortie& rapport, const ListeFichiers& lf, const std::string& dDest,
                         platform::FolderCursor& dest) {
   const std::string base = AppendPathDelim(dDest);
   // Folders known to exist, so that the ancestors shared by many folders are looked up once.
@@ -73,17 +73,17 @@ void RefaisArborescence(const ListeFichiers& lf, const std::string& dDest,
       const platform::Folder* dossierParent = dest.Reach(parent);
       const bool cree = dossierParent != nullptr &&
                         dossierParent->CreateChild(std::string(platform::NamePart(d)));
-      Ecris2("CreateDirUTF8( " + Guillemets(base + d) + " )");
+      rapport.Ecris("CreateDirUTF8( " + Guillemets(base + d) + " )");
       if (cree) presents.insert(d);
     }
   }
 }
 
 // Makes sure the folder `d` exists, as the task step does for its destination folders.
-void AssureDossier(const std::string& d) {
+void AssureDossier(CanalSortie& rapport, const std::string& d) {
   if (!platform::DirectoryExistsUTF8(d)) {
     (void)platform::CreateDirUTF8(d);  // the line records the attempt, whatever came of it
-    Ecris2("CreateDirUTF8( " + Guillemets(d) + " ).");
+    rapport.Ecris("CreateDirUTF8( " + Guillemets(d) + " ).");
   }
 }
 
@@ -131,7 +131,7 @@ bool CopieDossier(ContexteTache& ctx, const std::string& dSource, bool avecSousD
   const platform::Folder racineDest =
       destinationVide ? platform::Folder() : platform::Folder::Open(dDest);
   platform::FolderCursor dest(racineDest);
-  if (!destinationVide) RefaisArborescence(lf, dDest, dest);
+  if (!destinationVide) RefaisArborescence(ctx.rapport, lf, dDest, dest);
 
   const Mode mode = ChoisisMode(depuisMinutes, critere);
   if (mode == Mode::Aucun) return true;
@@ -140,8 +140,8 @@ bool CopieDossier(ContexteTache& ctx, const std::string& dSource, bool avecSousD
   bool toutCopie = true;
   auto echec = [&](const std::string& source, const std::string& destination) {
     sortie.Ajoute("Erreur; le fichier " + Guillemets(source) + " n'a pas été copié.");
-    Ecris2("ERREUR CopyFile( " + Guillemets(source) + ", " + Guillemets(destination) +
-           ", \"True\" )");
+    ctx.rapport.Ecris("ERREUR CopyFile( " + Guillemets(source) + ", " + Guillemets(destination) +
+                      ", \"True\" )");
     toutCopie = false;
   };
 
@@ -208,7 +208,7 @@ bool CopieDossier(ContexteTache& ctx, const std::string& dSource, bool avecSousD
         platform::CopyStatus::kOk) {
       ++nbreCopies;
       sortie.Remplace(ligneCompteur, std::to_string(nbreCopies) + " fichiers copiés");
-      Ecris2("CopyFile( " + Guillemets(f) + ", " + Guillemets(t) + ", \"True\" )");
+      ctx.rapport.Ecris("CopyFile( " + Guillemets(f) + ", " + Guillemets(t) + ", \"True\" )");
     } else {
       echec(f, t);
     }
@@ -223,18 +223,18 @@ bool EtapeCopieDossier(ContexteTache& ctx, int n, const std::string& ligne,
   std::string& p5 = p[4];
   std::string& p6 = p[5];
 
-  AssureDossier(p5);
+  AssureDossier(ctx.rapport, p5);
   if (std::string_view(p6).substr(0, CreerDossierDateHeure.size()) == CreerDossierDateHeure) {
     p5 = AppendPathDelim(p5) + dossierDateHeure;
-    AssureDossier(p5);
+    AssureDossier(ctx.rapport, p5);
     p6.erase(0, CreerDossierDateHeure.size());
     if (!p6.empty()) {
       p5 += p6;
-      AssureDossier(p5);
+      AssureDossier(ctx.rapport, p5);
     }
   }
-  Ecris2("CopieDossier( " + Guillemets(p[0]) + ", " + Guillemets(p[1]) + ", " + Guillemets(p[2]) +
-         ", " + Guillemets(p[3]) + ", " + Guillemets(p5) + " ).");
+  ctx.rapport.Ecris("CopieDossier( " + Guillemets(p[0]) + ", " + Guillemets(p[1]) + ", " +
+                    Guillemets(p[2]) + ", " + Guillemets(p[3]) + ", " + Guillemets(p5) + " ).");
   return CopieDossier(ctx, p[0], p[1] == InclureSousDossiers, p[2], p[3], p5);
 }
 

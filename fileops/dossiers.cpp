@@ -11,6 +11,23 @@
 
 namespace quernel {
 
+namespace {
+
+class LanceurDuSysteme : public LanceurProgramme {
+ public:
+  platform::ProgramResult Lance(const std::string& programme, const std::string& parametres,
+                                const std::atomic<bool>* arret) override {
+    return platform::RunProgram(programme, parametres, arret);
+  }
+};
+
+}  // namespace
+
+LanceurProgramme& LanceurSysteme() {
+  static LanceurDuSysteme lanceur;
+  return lanceur;
+}
+
 bool EtapeCreateDirUTF8(ContexteTache& ctx, int n, const std::string& ligne) {
   const std::string p1 = ExtraisChamps(ligne, 1)[0];
   const std::string appel = "CreateDirUTF8( " + Guillemets(p1) + " ).";
@@ -28,11 +45,11 @@ bool EtapeDeleteDirectory(ContexteTache& ctx, int n, const std::string& ligne) {
   const bool ok = platform::DeleteDirectory(p1, p2 == ViderSeulement, ctx.arret);
   if (ok) {
     ctx.sortie.Ajoute(LigneTacheExecutee(n, appel));
-    Ecris2(appel);
+    ctx.rapport.Ecris(appel);
   } else {
     ctx.sortie.Ajoute(LigneErreurTache(n, appel));
     // The report format has no blank after the parenthesis in this one line.
-    Ecris2("ERREUR DeleteDirectory(" + arguments);
+    ctx.rapport.Ecris("ERREUR DeleteDirectory(" + arguments);
   }
   return ok;
 }
@@ -42,7 +59,7 @@ bool EtapeExec(ContexteTache& ctx, int n, const std::string& ligne) {
   const std::string& p1 = p[0];
   const std::string& p2 = p[1];
   // The fields go whole: a cut would run the program with other arguments than the line says.
-  const platform::ProgramResult r = platform::RunProgram(p1, p2, ctx.arret);
+  const platform::ProgramResult r = ctx.lanceur.Lance(p1, p2, ctx.arret);
   // Only the low 8 bits of the exit code count.
   const bool ok = r.dosError == 0 && (platform::DosExitCodeOf(r.exitCode) & 0xFF) == 0;
   const std::string appel = "Exec( " + Guillemets(p1) + ", " + Guillemets(p2) + " )";
@@ -50,10 +67,10 @@ bool EtapeExec(ContexteTache& ctx, int n, const std::string& ligne) {
   // alone ends with a period.
   if (ok) {
     ctx.sortie.Ajoute(LigneTacheExecutee(n, Guillemets(platform::ExtractFileNameOnly(p1)) + "."));
-    Ecris2(appel);
+    ctx.rapport.Ecris(appel);
   } else {
     ctx.sortie.Ajoute(LigneErreurTache(n, Guillemets(ligne) + "."));
-    Ecris2("ERREUR " + appel + ".");
+    ctx.rapport.Ecris("ERREUR " + appel + ".");
   }
   return ok;
 }

@@ -7,15 +7,34 @@
 #include <functional>
 #include <string>
 
+#include "platform/process.h"
 #include "tasks/sortie.h"
+#include "textio/esd.h"
 
 namespace quernel {
 
+// Starts the programs of the "Exec" tasks and waits for them.
+class LanceurProgramme {
+ public:
+  virtual ~LanceurProgramme() = default;
+  // Runs `programme` with `parametres`; ends it once `arret` is set.
+  virtual platform::ProgramResult Lance(const std::string& programme, const std::string& parametres,
+                                        const std::atomic<bool>* arret) = 0;
+};
+
+// The system's launcher (platform::RunProgram).
+LanceurProgramme& LanceurSysteme();
+
+// What a task step works with: where it writes, the time, the programs it starts.
 struct ContexteTache {
-  ContexteTache(ListeSortie& s, Horloge& h) : sortie(s), horloge(h) {}
+  ContexteTache(ListeSortie& s, Horloge& h, CanalSortie& r = Canal2(),
+                LanceurProgramme& l = LanceurSysteme())
+      : sortie(s), horloge(h), rapport(r), lanceur(l) {}
 
   ListeSortie& sortie;
   Horloge& horloge;
+  CanalSortie& rapport;  // the report channel of the run
+  LanceurProgramme& lanceur;
   // Set when the run must stop: the operations stop between two files.
   const std::atomic<bool>* arret = nullptr;
   // Called between an operation's listing and its first action on a listed file (tests change

@@ -111,12 +111,12 @@ bool SupprimeFichiers(ContexteTache& ctx, const std::string& dossier, bool avecS
         if (issue == Issue::Supprime) {
           ++nbreSuppr;
           sortie.Remplace(ligneCompteur, std::to_string(nbreSuppr) + " fichiers supprimés");
-          Ecris2("DeleteFileUTF8( " + Guillemets(lf.NomComplet(i)) + " )");
+          ctx.rapport.Ecris("DeleteFileUTF8( " + Guillemets(lf.NomComplet(i)) + " )");
         } else if (issue == Issue::Echec) {
           aucunEchec = false;
           const std::string nom = lf.NomComplet(i);
           sortie.Ajoute("Erreur; le fichier " + Guillemets(nom) + " n'a pas été supprimé.");
-          Ecris2("ERREUR DeleteFileUTF8( " + Guillemets(nom) + " )");
+          ctx.rapport.Ecris("ERREUR DeleteFileUTF8( " + Guillemets(nom) + " )");
         }
         if (i % 10 == 0) sortie.MontreMaintenant();
       },
@@ -127,8 +127,8 @@ bool SupprimeFichiers(ContexteTache& ctx, const std::string& dossier, bool avecS
 bool EtapeSupprimeFichiers(ContexteTache& ctx, int n, const std::string& ligne) {
   ctx.sortie.Ajoute("Tâche " + std::to_string(n));
   const std::vector<std::string> p = ExtraisChamps(ligne, 4);
-  Ecris2("SupprimeFichiers( " + Guillemets(p[0]) + ", " + Guillemets(p[1]) + ", " +
-         Guillemets(p[2]) + ", " + Guillemets(p[3]) + " ).");
+  ctx.rapport.Ecris("SupprimeFichiers( " + Guillemets(p[0]) + ", " + Guillemets(p[1]) + ", " +
+                    Guillemets(p[2]) + ", " + Guillemets(p[3]) + " ).");
   return SupprimeFichiers(ctx, p[0], p[1] == InclureSousDossiers, p[2], p[3]);
 }
 

@@ -52,7 +52,9 @@ ResultatExecution ExecuteLesTaches(const std::vector<std::string>& taches,
                                    EnvironnementExecution& env) {
   ResultatExecution resultat;
   ListeSortie& sortie = *env.sortie;
-  ContexteTache ctx{sortie, *env.horloge};
+  CanalSortie& rapport = env.rapport != nullptr ? *env.rapport : Canal2();
+  ContexteTache ctx(sortie, *env.horloge, rapport,
+                    env.lanceur != nullptr ? *env.lanceur : LanceurSysteme());
   ctx.arret = env.arret;
 
   sortie.Efface();
@@ -68,16 +70,15 @@ ResultatExecution ExecuteLesTaches(const std::vector<std::string>& taches,
     resultat.toutesReussies = false;
     resultat.erreur = message;
     // A mask quoted in the message may hold any byte: each line stays one line.
-    Ecris2("ERREUR " + Visible(message));
-    resultat.rapportEcrit = FermeEcrit2(resultat.cheminRapport);
-    VideCanal2();
+    rapport.Ecris("ERREUR " + Visible(message));
+    resultat.rapportEcrit = rapport.FermeEcrit(resultat.cheminRapport);
     sortie.Ajoute(Visible(message));
   };
 
   const int n = static_cast<int>(taches.size());
   for (int i = 0; i < n; ++i) {
     if (ctx.ArretDemande()) break;
-    Ecris2("Tâche " + std::to_string(i + 1));
+    rapport.Ecris("Tâche " + std::to_string(i + 1));
     bool reussie = true;
     try {
       reussie = ExecuteLigne(ctx, i + 1, taches[i], dossierDateHeure);
@@ -100,7 +101,7 @@ ResultatExecution ExecuteLesTaches(const std::vector<std::string>& taches,
   } else {
     // A report that cannot be written shows nowhere in the output; the closing lines come all
     // the same, and the caller learns it from the result.
-    resultat.rapportEcrit = FermeEcrit2(resultat.cheminRapport);
+    resultat.rapportEcrit = rapport.FermeEcrit(resultat.cheminRapport);
   }
   sortie.Ajoute("");
   sortie.Ajoute("Le fichier " + Guillemets(resultat.cheminRapport) +

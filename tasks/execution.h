@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "fileops/etapes.h"
 #include "tasks/sortie.h"
+#include "textio/esd.h"
 
 namespace quernel {
 
@@ -16,6 +18,10 @@ inline constexpr const char* Rapport = "Dernière exécution.txt";
 struct EnvironnementExecution {
   ListeSortie* sortie = nullptr;
   Horloge* horloge = nullptr;
+  // The report channel of the run; channel 2 when none is given.
+  CanalSortie* rapport = nullptr;
+  // Starts the programs of "Exec" tasks; the system's when none is given.
+  LanceurProgramme* lanceur = nullptr;
   // Folder of the report file.
   std::string dossierAppData;
   // When not empty, the report goes to this file instead of DossierAppData + Rapport.

@@ -12,36 +12,8 @@ constexpr char CR = 13;
 constexpr char LF = 10;
 constexpr char SUB = 26;
 
-struct CanalSortie {
-  std::string tampon;
-  bool vide = true;
-};
-
 CanalSortie canal1;
 CanalSortie canal2;
-
-void Ecris(CanalSortie& canal, const std::string& ligne) {
-  if (canal.vide) {
-    canal.tampon = ligne;  // an empty line counts as a line
-    canal.vide = false;
-  } else {
-    canal.tampon += CR;
-    canal.tampon += LF;
-    canal.tampon += ligne;
-  }
-}
-
-void Vide(CanalSortie& canal) {
-  // swap frees the memory of a large report at once.
-  std::string().swap(canal.tampon);
-  canal.vide = true;
-}
-
-bool FermeEcrit(CanalSortie& canal, const std::string& nomFichier) {
-  const bool ok = platform::WriteFileAtomically(nomFichier, canal.tampon);
-  Vide(canal);
-  return ok;
-}
 
 // The reader. Buff is indexed from 1 like PtLect: byte number k is buff[k - 1].
 char buff[TailleMax];
@@ -54,14 +26,50 @@ bool apresCR = false;
 
 }  // namespace
 
+void CanalSortie::Ecris(const std::string& ligne) {
+  if (vide_) {
+    tampon_ = ligne;  // an empty line counts as a line
+    vide_ = false;
+  } else {
+    tampon_ += CR;
+    tampon_ += LF;
+    tampon_ += ligne;
+  }
+}
+
+void CanalSortie::Vide() {
+  // swap frees the memory of a large report at once.
+  std::string().swap(tampon_);
+  vide_ = true;
+}
+
+bool CanalSortie::FermeEcrit(const std::string& nomFichier) {
+  const bool ok = platform::WriteFileAtomically(nomFichier, tampon_);
+  Vide();
+  return ok;
+}
+
+std::vector<std::string> CanalSortie::Lignes() const {
+  std::vector<std::string> lignes;
+  if (vide_) return lignes;
+  for (std::string::size_type debut = 0;;) {
+    const std::string::size_type fin = tampon_.find("\r\n", debut);
+    lignes.push_back(tampon_.substr(debut, fin == std::string::npos ? fin : fin - debut));
+    if (fin == std::string::npos) return lignes;
+    debut = fin + 2;
+  }
+}
+
+CanalSortie& Canal2() { return canal2; }
+
 std::string LongIntToStr(std::int32_t n) { return std::to_string(n); }
 
-void Ecris1(const std::string& ligne) { Ecris(canal1, ligne); }
-bool FermeEcrit1(const std::string& nomFichier) { return FermeEcrit(canal1, nomFichier); }
+void Ecris1(const std::string& ligne) { canal1.Ecris(ligne); }
+bool FermeEcrit1(const std::string& nomFichier) { return canal1.FermeEcrit(nomFichier); }
 
-void Ecris2(const std::string& ligne) { Ecris(canal2, ligne); }
-bool FermeEcrit2(const std::string& nomFichier) { return FermeEcrit(canal2, nomFichier); }
-void VideCanal2() { Vide(canal2); }
+void Ecris2(const std::string& ligne) { canal2.Ecris(ligne); }
+bool FermeEcrit2(const std::string& nomFichier) { return canal2.FermeEcrit(nomFichier); }
+void VideCanal2() { canal2.Vide(); }
 
 bool OuvreLect(const std::string& nomFichier, platform::OpenStatus* cause) {
   const platform::OpenStatus ouverture = fLect.Open(nomFichier);

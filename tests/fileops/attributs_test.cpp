@@ -56,6 +56,14 @@ class Immuable {
 
 class Attributs : public test::AvecRapport {
  protected:
+  // The listing's own operation, writing to this test's report channel.
+  bool Enleve(const std::string& dossier, bool sous, const std::string& filtre) {
+    test::SortieMemoire sortie;
+    test::HorlogeFixe horloge(0);
+    const ContexteTache ctx(sortie, horloge, canal);
+    return EnleveAttributs(dossier, sous, filtre, &ctx);
+  }
+
   ScopedTempDir t;
 };
 
@@ -64,7 +72,7 @@ TEST_F(Attributs, UnFichierEnLectureSeuleSurTrois) {
   const std::string b = t.WriteFile("b");
   t.WriteFile("c");
   test::SetReadOnly(b, true);
-  EXPECT_TRUE(EnleveAttributs(t.path(), false, ""));
+  EXPECT_TRUE(Enleve(t.path(), false, ""));
   EXPECT_EQ(Rapport(), Lignes{"OteAttributs= " + b});
   EXPECT_NE(Mode(b) & S_IWUSR, 0u);
 }
@@ -84,7 +92,7 @@ TEST_F(Attributs, LesAutresBitsRestent) {
     const std::string p = t.WriteFile(c.nom);
     ASSERT_EQ(chmod(p.c_str(), c.avant), 0);
   }
-  EXPECT_TRUE(EnleveAttributs(t.path(), false, ""));
+  EXPECT_TRUE(Enleve(t.path(), false, ""));
   for (const auto& c : kCas) {
     EXPECT_EQ(Mode(t.Path(c.nom)), c.apres) << c.nom;
     attendu.push_back("OteAttributs= " + t.Path(c.nom));
@@ -95,9 +103,9 @@ TEST_F(Attributs, LesAutresBitsRestent) {
 TEST_F(Attributs, RienAFaireRienAEcrire) {
   t.WriteFile("a");
   t.WriteFile("s/b");
-  EXPECT_TRUE(EnleveAttributs(t.path(), true, ""));
-  EXPECT_TRUE(EnleveAttributs(t.Path("absent"), true, ""));
-  EXPECT_TRUE(EnleveAttributs("", true, ""));
+  EXPECT_TRUE(Enleve(t.path(), true, ""));
+  EXPECT_TRUE(Enleve(t.Path("absent"), true, ""));
+  EXPECT_TRUE(Enleve("", true, ""));
   EXPECT_EQ(Rapport(), Lignes{});
 }
 
@@ -106,7 +114,7 @@ TEST_F(Attributs, SousDossiersApresEtDossiersJamaisChanges) {
   t.WriteFile("s/c.doc");
   for (const std::string& p : {a, b, t.Path("s/c.doc")}) test::SetReadOnly(p, true);
   ASSERT_EQ(chmod(t.Path("s").c_str(), 0555), 0);
-  EXPECT_TRUE(EnleveAttributs(t.path(), true, "*.txt"));
+  EXPECT_TRUE(Enleve(t.path(), true, "*.txt"));
   EXPECT_EQ(Rapport(), (Lignes{"OteAttributs= " + b, "OteAttributs= " + a}));
   EXPECT_EQ(Mode(t.Path("s")), 0555u);
   EXPECT_EQ(Mode(t.Path("s/c.doc")) & S_IWUSR, 0u);
@@ -117,14 +125,14 @@ TEST_F(Attributs, UnLienNeChangePasSaCible) {
   const std::string cible = dehors.WriteFile("cible");
   test::SetReadOnly(cible, true);
   ASSERT_EQ(symlink(cible.c_str(), t.Path("lien").c_str()), 0);
-  EXPECT_TRUE(EnleveAttributs(t.path(), false, ""));
+  EXPECT_TRUE(Enleve(t.path(), false, ""));
   EXPECT_EQ(Mode(cible) & S_IWUSR, 0u);
   EXPECT_EQ(Rapport(), Lignes{});
 }
 
 TEST_F(Attributs, FichierIllisibleEstUnEchec) {
   const std::string absent = t.Path("parti");
-  EXPECT_FALSE(OteAttributs(absent));
+  EXPECT_FALSE(OteAttributs(absent, canal));
   EXPECT_EQ(Rapport(), Lignes{"ERREUR: OteAttributs= " + absent});
 }
 
@@ -141,7 +149,7 @@ TEST_F(Attributs, EtapeReussie) {
   test::SetReadOnly(a, true);
   test::SortieMemoire sortie;
   test::HorlogeFixe horloge(0);
-  ContexteTache ctx{sortie, horloge};
+  ContexteTache ctx{sortie, horloge, canal};
   const std::string appel =
       "EnleveAttributs( \"" + t.path() + "\", \"Inclure les sous-dossiers\", \"*.txt\" ).";
   EXPECT_TRUE(
@@ -157,7 +165,7 @@ TEST_F(Attributs, UnFichierRefuseLeChangement) {
   if (!refus.ok()) GTEST_SKIP() << "no immutable flag on this file system";
   test::SortieMemoire sortie;
   test::HorlogeFixe horloge(0);
-  ContexteTache ctx{sortie, horloge};
+  ContexteTache ctx{sortie, horloge, canal};
   const std::string appel = "EnleveAttributs( \"" + t.path() + "\", \"\", \"\" ).";
   EXPECT_FALSE(EtapeOteAttributs(ctx, 4, "OteAttributs|" + t.path() + "||"));
   EXPECT_EQ(sortie.lignes, Lignes{"Erreur dans la tâche 4: " + appel});

@@ -49,7 +49,7 @@ class NomsDeControle : public test::AvecRapport {
   ScopedTempDir t;
   test::SortieMemoire sortie;
   test::HorlogeFixe horloge{1700000000};
-  ContexteTache ctx{sortie, horloge};
+  ContexteTache ctx{sortie, horloge, canal};
 };
 
 TEST_F(NomsDeControle, Suppression) {
@@ -102,8 +102,8 @@ TEST_F(NomsDeControle, Copie) {
 TEST_F(NomsDeControle, Attributs) {
   const std::string f = t.WriteFile("x\x01y", "x");
   test::SetReadOnly(f, true);
-  EXPECT_TRUE(OteAttributs(f));
-  EXPECT_FALSE(OteAttributs(t.Path("absent\n")));
+  EXPECT_TRUE(OteAttributs(f, canal));
+  EXPECT_FALSE(OteAttributs(t.Path("absent\n"), canal));
   EXPECT_EQ(Rapport(), (Lignes{"OteAttributs= " + t.path() + "/x\\x01y",
                                "ERREUR: OteAttributs= " + t.path() + "/absent\\n"}));
 

@@ -47,7 +47,7 @@ class CopieTest : public test::AvecRapport {
  protected:
   bool Copie(const std::string& src, bool sous, const std::string& filtre, const std::string& age,
              const std::string& dst) {
-    ContexteTache ctx(sortie, horloge);
+    ContexteTache ctx(sortie, horloge, canal);
     return CopieDossier(ctx, src, sous, filtre, age, dst);
   }
 
@@ -118,7 +118,7 @@ TEST_F(CopieTest, WorkedExample) {
   for (const Fichier& f : fichiers)
     SetMTime(tmp.WriteFile(std::string("Travail/") + f.nom, "x"), f.temps, 250);
 
-  ContexteTache ctx{sortie, horloge};
+  ContexteTache ctx{sortie, horloge, canal};
   const std::string ligne = "CopieDossier|" + src +
                             "|Inclure les sous-dossiers|*.doc;*.txt|-1440|" + dst +
                             "|Créer dossier date-heure/Travail";
@@ -153,7 +153,7 @@ TEST_F(CopieTest, WorkedExample) {
 TEST_F(CopieTest, StepDestinationFolders) {
   const std::string src = tmp.MakeDir("src");
   const std::string dest = tmp.Path("dest");
-  ContexteTache ctx{sortie, horloge};
+  ContexteTache ctx{sortie, horloge, canal};
   const std::string debut = "CopieDossier|" + src + "||*|TousAges|" + dest + "|";
 
   // A missing destination is created; an existing one with an empty field 6 gives no line.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,16 +28,15 @@ struct Attendu {
 
 class DossiersTest : public ::testing::Test {
  protected:
-  void SetUp() override { VideCanal2(); }
-
   // Runs one step on a fresh output list and reads back what it wrote to the report channel.
   void Verifie(Etape etape, int n, const std::string& ligne, const Attendu& attendu) {
     test::SortieMemoire sortie;
     test::HorlogeFixe horloge(1267621509);
-    ContexteTache ctx{sortie, horloge};
+    CanalSortie canal;
+    ContexteTache ctx{sortie, horloge, canal};
     const bool ok = etape(ctx, n, ligne);
     const std::string rapport = t.Path("rapport.txt");
-    ASSERT_TRUE(FermeEcrit2(rapport));
+    ASSERT_TRUE(canal.FermeEcrit(rapport));
     EXPECT_EQ(ok, attendu.ok) << "line: " << ligne;
     EXPECT_EQ(sortie.lignes, std::vector<std::string>{attendu.sortie}) << "line: " << ligne;
     EXPECT_EQ(test::ReadFileBytes(rapport), attendu.rapport) << "line: " << ligne;
@@ -147,6 +149,42 @@ TEST_F(DossiersTest, ExecFieldsTakenFromTheRight) {
   Verifie(EtapeExec, 4, "Exec|/bin/sh|-c \"exit 0\"|x",
           {false, "Erreur dans la tâche 4: \"Exec|/bin/sh|-c \"exit 0\"|x\".",
            "ERREUR Exec( \"-c \"exit 0\"\", \"x\" )."});
+}
+
+// The step judges a program by what its launcher says, without starting anything: only the low 8
+// bits of the exit code count, and a program that could not start fails.
+TEST(EtapeExecLanceur, JugeeSurLeResultatDuLanceur) {
+  class LanceurFactice : public LanceurProgramme {
+   public:
+    platform::ProgramResult Lance(const std::string& programme, const std::string& parametres,
+                                  const std::atomic<bool>*) override {
+      vus.push_back(programme + "|" + parametres);
+      return resultat;
+    }
+    platform::ProgramResult resultat;
+    std::vector<std::string> vus;
+  } lanceur;
+  const struct {
+    std::uint16_t dosError;
+    std::int32_t exitCode;
+    bool reussie;
+  } cas[] = {
+      {0, 0, true},   {0, 1, false},     {0, 255, false},
+      {0, 256, true}, {0, 70000, false},  // 65535 as a 16-bit code: its low 8 bits are set
+      {0, -1, false}, {2, 0, false},     {13, 0, false},
+  };
+  for (const auto& c : cas) {
+    test::SortieMemoire sortie;
+    test::HorlogeFixe horloge(0);
+    CanalSortie canal;
+    ContexteTache ctx(sortie, horloge, canal, lanceur);
+    lanceur.resultat = {c.dosError, c.dosError == 0, c.exitCode, false};
+    EXPECT_EQ(EtapeExec(ctx, 1, "Exec|C:\\Outils\\outil.old.exe|-x \"y\""), c.reussie)
+        << c.dosError << " " << c.exitCode;
+    EXPECT_EQ(sortie.lignes.size(), 1u);
+  }
+  EXPECT_EQ(lanceur.vus.size(), std::size(cas));
+  EXPECT_EQ(lanceur.vus.front(), "C:\\Outils\\outil.old.exe|-x \"y\"");
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ class Securite : public test::AvecRapport {
   ScopedTempDir t;
   test::SortieMemoire sortie;
   test::HorlogeFixe horloge{kMaintenant};
-  ContexteTache ctx{sortie, horloge};
+  ContexteTache ctx{sortie, horloge, canal};
 };
 
 // The swap happens between the listing and the first action, every time.
@@ -170,7 +170,7 @@ TEST_F(Securite, ArretEntreDeuxFichiersToutCeQuiEstFaitEstDit) {
   };
 
   ArretApres copieArretee(arret, 40);
-  ContexteTache copie(copieArretee, horloge);
+  ContexteTache copie(copieArretee, horloge, canal);
   copie.arret = &arret;
   EXPECT_TRUE(CopieDossier(copie, t.Path("src"), true, "*", "TousAges", t.MakeDir("dst")));
   std::set<std::string> faits, dits;
@@ -187,7 +187,7 @@ TEST_F(Securite, ArretEntreDeuxFichiersToutCeQuiEstFaitEstDit) {
 
   arret.store(false);
   ArretApres suppressionArretee(arret, 25);
-  ContexteTache suppression(suppressionArretee, horloge);
+  ContexteTache suppression(suppressionArretee, horloge, canal);
   suppression.arret = &arret;
   EXPECT_TRUE(SupprimeFichiers(suppression, t.Path("src"), true, "*", "TousAges"));
   std::set<std::string> restants, supprimes;

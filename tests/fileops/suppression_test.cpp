@@ -27,12 +27,6 @@ using Lignes = std::vector<std::string>;
 
 constexpr std::int64_t kMaintenant = 1700000000;
 
-bool Supprime(ListeSortie& sortie, Horloge& horloge, const std::string& dossier, bool sous,
-              const std::string& filtre, const std::string& age) {
-  ContexteTache ctx(sortie, horloge);
-  return SupprimeFichiers(ctx, dossier, sous, filtre, age);
-}
-
 // Keeps the counter line as it stands at each show-now.
 class SortieCompteur : public SortieMemoire {
  public:
@@ -45,6 +39,12 @@ class SortieCompteur : public SortieMemoire {
 
 class Suppression : public test::AvecRapport {
  protected:
+  bool SupprimeIci(ListeSortie& s, Horloge& h, const std::string& dossier, bool sous,
+                   const std::string& filtre, const std::string& age) {
+    ContexteTache ctx(s, h, canal);
+    return SupprimeFichiers(ctx, dossier, sous, filtre, age);
+  }
+
   ScopedTempDir t;
   SortieMemoire sortie;
   HorlogeFixe horloge{kMaintenant};
@@ -53,7 +53,7 @@ class Suppression : public test::AvecRapport {
 TEST_F(Suppression, FichierEnLectureSeuleEntreDeuxAutres) {
   const std::string a = t.WriteFile("a.txt"), b = t.WriteFile("b.txt"), c = t.WriteFile("c.txt");
   test::SetReadOnly(b, true);
-  EXPECT_FALSE(Supprime(sortie, horloge, t.path(), false, "", "TousAges"));
+  EXPECT_FALSE(SupprimeIci(sortie, horloge, t.path(), false, "", "TousAges"));
   EXPECT_EQ(sortie.lignes, (Lignes{"2 fichiers supprimés",
                                    "Erreur; le fichier \"" + b + "\" n'a pas été supprimé."}));
   EXPECT_EQ(Rapport(),
@@ -70,7 +70,7 @@ TEST_F(Suppression, VingtCinqFichiersMontresTousLesDix) {
     std::snprintf(nom, sizeof nom, "f%02d", i);
     attendu.push_back("DeleteFileUTF8( \"" + t.WriteFile(nom) + "\" )");
   }
-  EXPECT_TRUE(Supprime(compte, horloge, t.path(), false, "*", "TousAges"));
+  EXPECT_TRUE(SupprimeIci(compte, horloge, t.path(), false, "*", "TousAges"));
   EXPECT_EQ(compte.lignes, Lignes{"25 fichiers supprimés"});
   EXPECT_EQ(compte.compteurs,
             (Lignes{"1 fichiers supprimés", "11 fichiers supprimés", "21 fichiers supprimés"}));
@@ -110,7 +110,7 @@ TEST_F(Suppression, BeaucoupDeFichiersLignesDansLOrdreDeLaListe) {
   lignes[0] = std::to_string(supprimes) + " fichiers supprimés";
 
   SortieCompteur compte;
-  EXPECT_FALSE(Supprime(compte, horloge, t.path(), true, "", "TousAges"));
+  EXPECT_FALSE(SupprimeIci(compte, horloge, t.path(), true, "", "TousAges"));
   EXPECT_EQ(compte.lignes, lignes);
   EXPECT_EQ(compte.compteurs, compteurs);
   EXPECT_EQ(Rapport(), rapport);
@@ -130,14 +130,14 @@ TEST_F(Suppression, MontreMaintenantMemeSansSuppression) {
     std::snprintf(nom, sizeof nom, "f%02d", i);
     test::SetMTime(t.WriteFile(nom), i == 5 ? kMaintenant - 100 : kMaintenant - 100000);
   }
-  EXPECT_TRUE(Supprime(compte, horloge, t.path(), false, "", "60"));
+  EXPECT_TRUE(SupprimeIci(compte, horloge, t.path(), false, "", "60"));
   EXPECT_EQ(compte.compteurs, (Lignes{"0 fichier supprimé", "1 fichiers supprimés"}));
   EXPECT_EQ(ListTree(t.path()).size(), 11u);
 }
 
 TEST_F(Suppression, UnSeulFichierAuPluriel) {
   t.WriteFile("seul");
-  EXPECT_TRUE(Supprime(sortie, horloge, t.path(), false, "", "TousAges"));
+  EXPECT_TRUE(SupprimeIci(sortie, horloge, t.path(), false, "", "TousAges"));
   EXPECT_EQ(sortie.lignes, Lignes{"1 fichiers supprimés"});
 }
 
@@ -145,7 +145,7 @@ TEST_F(Suppression, SousDossiersApresLeDossierEtGardes) {
   const std::string s = t.WriteFile("s/x.txt"), r = t.WriteFile("z.txt"),
                     d = t.WriteFile("s/d/y.txt");
   t.WriteFile("s/garde.doc");
-  EXPECT_TRUE(Supprime(sortie, horloge, t.path() + "/", true, "*.txt", "TousAges"));
+  EXPECT_TRUE(SupprimeIci(sortie, horloge, t.path() + "/", true, "*.txt", "TousAges"));
   EXPECT_EQ(Rapport(), (Lignes{"DeleteFileUTF8( \"" + r + "\" )", "DeleteFileUTF8( \"" + s + "\" )",
                                "DeleteFileUTF8( \"" + d + "\" )"}));
   EXPECT_EQ(ListTree(t.path()), (Lignes{"s/", "s/d/", "s/garde.doc"}));
@@ -166,7 +166,7 @@ TEST_F(Suppression, SelonLAge) {
     test::SetMTime(d.WriteFile("recent"), limite + 2);
     test::SetMTime(d.WriteFile("ancien"), limite - 2);
     SortieMemoire s;
-    EXPECT_TRUE(Supprime(s, horloge, d.path(), false, "", c.age)) << c.age;
+    EXPECT_TRUE(SupprimeIci(s, horloge, d.path(), false, "", c.age)) << c.age;
     EXPECT_EQ(ListTree(d.path()), c.restent) << c.age;
     EXPECT_EQ(s.lignes, Lignes{"1 fichiers supprimés"}) << c.age;
   }
@@ -175,9 +175,9 @@ TEST_F(Suppression, SelonLAge) {
 TEST_F(Suppression, DateIllisiblePlusAncienne) {
   // A link that leads nowhere has no date: older than every threshold, never more recent.
   ASSERT_EQ(symlink(t.Path("absent").c_str(), t.Path("mort").c_str()), 0);
-  EXPECT_TRUE(Supprime(sortie, horloge, t.path(), false, "", "1"));
+  EXPECT_TRUE(SupprimeIci(sortie, horloge, t.path(), false, "", "1"));
   EXPECT_TRUE(Exists(t.Path("mort")));
-  EXPECT_TRUE(Supprime(sortie, horloge, t.path(), false, "", "-2147483648"));
+  EXPECT_TRUE(SupprimeIci(sortie, horloge, t.path(), false, "", "-2147483648"));
   EXPECT_FALSE(Exists(t.Path("mort")));
 }
 
@@ -185,7 +185,7 @@ TEST_F(Suppression, AgeQuiNEstPasUnNombreNeSupprimeRien) {
   t.WriteFile("f");
   for (const char* age : {"0", "tousages", "TousAges ", "MiseAJour", "abc", ""}) {
     SortieCompteur s;
-    EXPECT_TRUE(Supprime(s, horloge, t.path(), false, "", age)) << age;
+    EXPECT_TRUE(SupprimeIci(s, horloge, t.path(), false, "", age)) << age;
     EXPECT_EQ(s.lignes, Lignes{"0 fichier supprimé"}) << age;
     EXPECT_TRUE(s.compteurs.empty()) << age;
   }
@@ -196,7 +196,7 @@ TEST_F(Suppression, AgeQuiNEstPasUnNombreNeSupprimeRien) {
 TEST_F(Suppression, DossierAbsentOuVide) {
   for (const std::string& dossier : {t.Path("absent"), std::string()}) {
     SortieMemoire s;
-    EXPECT_TRUE(Supprime(s, horloge, dossier, true, "", "TousAges")) << dossier;
+    EXPECT_TRUE(SupprimeIci(s, horloge, dossier, true, "", "TousAges")) << dossier;
     EXPECT_EQ(s.lignes, Lignes{"0 fichier supprimé"}) << dossier;
   }
   EXPECT_EQ(Rapport(), Lignes{});
@@ -208,7 +208,7 @@ TEST_F(Suppression, UnLienEstSupprimeSaCibleReste) {
   dehors.WriteFile("dossier/dedans.txt", "garde");
   ASSERT_EQ(symlink(cible.c_str(), t.Path("lien.txt").c_str()), 0);
   ASSERT_EQ(symlink(dehors.Path("dossier").c_str(), t.Path("lien_dossier").c_str()), 0);
-  EXPECT_TRUE(Supprime(sortie, horloge, t.path(), true, "", "TousAges"));
+  EXPECT_TRUE(SupprimeIci(sortie, horloge, t.path(), true, "", "TousAges"));
   EXPECT_FALSE(Exists(t.Path("lien.txt")));
   EXPECT_TRUE(Exists(t.Path("lien_dossier")));  // never listed, so never touched
   EXPECT_EQ(ListTree(dehors.path()), (Lignes{"cible.txt", "dossier/", "dossier/dedans.txt"}));
@@ -216,7 +216,7 @@ TEST_F(Suppression, UnLienEstSupprimeSaCibleReste) {
 
 TEST_F(Suppression, FiltreInvalideAvantToutFichier) {
   t.WriteFile("a.txt");
-  EXPECT_THROW(Supprime(sortie, horloge, t.path(), false, "*.txt [z-", "TousAges"), EMaskError);
+  EXPECT_THROW(SupprimeIci(sortie, horloge, t.path(), false, "*.txt [z-", "TousAges"), EMaskError);
   EXPECT_EQ(sortie.lignes, Lignes{"0 fichier supprimé"});
   EXPECT_TRUE(Exists(t.Path("a.txt")));
   EXPECT_EQ(Rapport(), Lignes{});
@@ -225,7 +225,7 @@ TEST_F(Suppression, FiltreInvalideAvantToutFichier) {
 TEST_F(Suppression, EtapeDeLaTache) {
   const std::string a = t.WriteFile("a.txt");
   t.WriteFile("s/b.txt");
-  ContexteTache ctx{sortie, horloge};
+  ContexteTache ctx{sortie, horloge, canal};
   const std::string p1 = t.path();
   EXPECT_TRUE(EtapeSupprimeFichiers(
       ctx, 7, "SupprimeFichiers|" + p1 + "|inclure les sous-dossiers|*.txt|TousAges"));

@@ -17,13 +17,17 @@ std::vector<std::string> LignesCRLF(const std::string& texte) {
   }
 }
 
-std::vector<std::string> LignesDuRapport(const ScopedTempDir& dossier) {
-  const std::string chemin = dossier.Path("rapport-de-test.txt");
-  EXPECT_TRUE(FermeEcrit2(chemin)) << chemin;
-  return LignesCRLF(ReadFileBytes(chemin));
+std::vector<std::string> AvecRapport::Rapport() {
+  std::vector<std::string> lignes = canal.Lignes();
+  canal.Vide();
+  return lignes;
 }
 
 void AvecRapport::SetUp() { VideCanal2(); }
-void AvecRapport::TearDown() { VideCanal2(); }
+
+void AvecRapport::TearDown() {
+  EXPECT_TRUE(Canal2().Lignes().empty()) << "a step wrote to channel 2";
+  VideCanal2();
+}
 
 }  // namespace quernel::test

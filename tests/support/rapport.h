@@ -8,26 +8,23 @@
 #include <vector>
 
 #include "tests/support/temp_dir.h"
+#include "textio/esd.h"
 
 namespace quernel::test {
 
 // The lines of a text whose lines end with CR LF, the last one without; none for an empty text.
 std::vector<std::string> LignesCRLF(const std::string& texte);
 
-// Closes the report channel into a file of `dossier` (a failed close fails the test) and gives its
-// lines.
-std::vector<std::string> LignesDuRapport(const ScopedTempDir& dossier);
-
-// A test whose report channel starts and ends empty; Rapport() reads back what was written since
-// the start or the previous call.
+// A test with a report channel of its own, `canal`, for the task steps it runs; Rapport() reads
+// back what was written there since the start or the previous call. Channel 2 must stay untouched:
+// a step that wrote there would not be writing to its run's report.
 class AvecRapport : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
-  std::vector<std::string> Rapport() { return LignesDuRapport(rapports_); }
+  std::vector<std::string> Rapport();
 
- private:
-  ScopedTempDir rapports_;
+  CanalSortie canal;
 };
 
 }  // namespace quernel::test

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
@@ -312,6 +313,32 @@ TEST_F(ExecutionTest, NulByteInAFieldFailsEveryKind) {
             std::string::npos)
       << sortieEntiere;
   EXPECT_EQ(sortieEntiere.find(std::string(1, '\0')), std::string::npos);
+}
+
+// Two runs at once in one process, each with its own report channel: neither report holds a
+// line of the other.
+TEST_F(ExecutionTest, TwoRunsAtOnceKeepTheirReportsApart) {
+  auto run = [&](const std::string& nom, int lignes) {
+    SortieMemoire s;
+    HorlogeFixe h{kDebut};
+    CanalSortie canal;
+    EnvironnementExecution e;
+    e.sortie = &s;
+    e.horloge = &h;
+    e.rapport = &canal;
+    e.fichierRapport = dir.Path(nom + ".txt");
+    Lignes taches;
+    for (int i = 0; i < lignes; ++i) taches.push_back("-" + nom);
+    return ExecuteLesTaches(taches, e).rapportEcrit;
+  };
+  std::thread autre([&] { EXPECT_TRUE(run("b", 20000)); });
+  EXPECT_TRUE(run("a", 20000));
+  autre.join();
+  std::string attendu;
+  for (int i = 1; i <= 20000; ++i) attendu += (i > 1 ? "\r\nTâche " : "Tâche ") + std::to_string(i);
+  EXPECT_TRUE(ReadFileBytes(dir.Path("a.txt")) == attendu);
+  EXPECT_TRUE(ReadFileBytes(dir.Path("b.txt")) == attendu);
+  EXPECT_TRUE(Canal2().Lignes().empty());
 }
 
 }  // namespace
