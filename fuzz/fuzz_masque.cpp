@@ -1,6 +1,7 @@
 // File-name masks (TMaskList) against a slow recursive matcher that reads the mask text as it
 // goes. Input: the filter on the first line, names to try on the following lines; more names are
 // made from the masks themselves, since random names seldom match.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -106,11 +107,10 @@ struct Matcher {
       std::size_t next = mi;
       while (next < mask.size() && mask[next] == '*') ++next;
       if (next == mask.size()) return true;
-      // What follows a star needs at least one byte: try every position up to the last byte.
-      for (std::size_t p = ni; p < name.size(); ++p) {
-        if (From(next, p)) return true;
-      }
-      return false;
+      // What follows a star needs at least one byte. The star first stops here, then takes one
+      // byte more, so that every position up to the last byte is tried, the nearest first.
+      if (ni == name.size()) return false;
+      return From(next, ni) || From(mi, ni + 1);
     }
     if (ni == name.size()) return false;
     const unsigned char c = Fold(name[ni]);
@@ -168,7 +168,9 @@ std::string NameFromMask(std::string_view mask, std::string_view star, char any,
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
   const std::size_t eol = input.find('\n');
-  const std::string filter = input.substr(0, eol);
+  // The model recurses once per byte of mask and name: longer filters than this add nothing but
+  // depth.
+  const std::string filter = input.substr(0, std::min<std::size_t>(eol, 512));
   std::vector<std::string> names;
   if (eol != std::string::npos) {
     std::size_t from = eol + 1;
@@ -214,7 +216,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     names.push_back(NameFromMask(m, ".a*b", '\xC3', true));
     if (!names.front().empty()) names.push_back(NameFromMask(m, names.front(), '.', false));
   }
-  for (const std::string& name : names) {
+  for (std::string& name : names) {
+    name.resize(std::min<std::size_t>(name.size(), 255));  // the longest file name
     if (list->Matches(name) != ModelMatches(masks, name)) {
       Fail("Matches: filter " + Show(filter) + ", name " + Show(name) + ": code says " +
            Show(list->Matches(name)));
