@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UBSan, and runs every test.
+# `./test.sh fuzz [SECONDS]` instead runs each fuzz target for SECONDS seconds (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
+if [ "${1:-}" = fuzz ]; then
+  exec scripts/fuzz.sh "${@:2}"
+fi
 . scripts/deps.sh
 quernel_install_deps
 

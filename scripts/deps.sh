@@ -2,11 +2,14 @@
 # Sourced by run.sh and test.sh.
 quernel_packages="g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core"
+# The fuzz targets (./test.sh fuzz): clang with its libFuzzer and sanitizer runtimes.
+quernel_fuzz_packages="clang libclang-rt-14-dev cmake ninja-build"
 
-quernel_install_deps() {
+# Installs those of the given packages that are missing.
+quernel_install_packages() {
   local missing=()
   local p
-  for p in $quernel_packages; do
+  for p in "$@"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
       missing+=("$p")
     fi
@@ -25,3 +28,8 @@ quernel_install_deps() {
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
+
+# shellcheck disable=SC2086  # the lists are split into package names on purpose
+quernel_install_deps() { quernel_install_packages $quernel_packages; }
+# shellcheck disable=SC2086
+quernel_install_fuzz_deps() { quernel_install_packages $quernel_fuzz_packages; }
