@@ -20,7 +20,12 @@ namespace quernel {
 // Its message is "The char set in mask \"%s\" is not valid!" with the mask's text.
 class EMaskError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit EMaskError(const std::string& message) : std::runtime_error(message), message_(message) {}
+  // The whole message: what() ends at a NUL byte that a mask may hold.
+  const std::string& Message() const { return message_; }
+
+ private:
+  std::string message_;
 };
 
 // The masks of a filter: ';' and blanks separate them; no mask at all accepts every name.

@@ -5,6 +5,7 @@
 
 #include "fileops/compte_rendu.h"
 #include "fileops/etapes.h"
+#include "fileops/selection.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "tasks/ligne.h"
@@ -82,6 +83,10 @@ ResultatExecution ExecuteLesTaches(const std::vector<std::string>& taches,
     bool reussie = true;
     try {
       reussie = ExecuteLigne(ctx, i + 1, taches[i], dossierDateHeure);
+    } catch (const EMaskError& e) {
+      termine(e.Message());
+      sortie.MontreMaintenant();
+      return resultat;
     } catch (const std::exception& e) {
       // The run ends at this line, and the error is shown.
       termine(e.what());

@@ -341,5 +341,14 @@ TEST_F(ExecutionTest, TwoRunsAtOnceKeepTheirReportsApart) {
   EXPECT_TRUE(Canal2().Lignes().empty());
 }
 
+// The mask quoted by the error holds a NUL byte: the whole mask is shown, the byte visibly.
+TEST_F(ExecutionTest, BrokenOffByAMaskHoldingANulByte) {
+  const ResultatExecution r =
+      Execute({"SupprimeFichiers|" + dir.path() + "||[a" + std::string(1, '\0') + "b|TousAges"});
+  EXPECT_TRUE(r.interrompue);
+  EXPECT_EQ(r.erreur, "The char set in mask \"[a" + std::string(1, '\0') + "b\" is not valid!");
+  EXPECT_EQ(sortie.lignes.back(), "The char set in mask \"[a\\x00b\" is not valid!");
+}
+
 }  // namespace
 }  // namespace quernel
