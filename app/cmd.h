@@ -21,7 +21,7 @@
 
 #include "app/champs.h"
 #include "app/sortie_fenetre.h"
-#include "tasks/execution.h"
+#include "runner/execution.h"
 
 class QTimer;
 

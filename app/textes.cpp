@@ -1,6 +1,6 @@
 #include "app/textes.h"
 
-#include "tasks/dossiers_travail.h"
+#include "runner/dossiers_travail.h"
 
 namespace quernel {
 namespace {

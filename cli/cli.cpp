@@ -2,11 +2,11 @@
 
 #include <cstddef>
 
-#include "fileops/compte_rendu.h"
 #include "platform/interrupt.h"
-#include "tasks/dossiers_travail.h"
-#include "tasks/execution.h"
-#include "tasks/fichier_taches.h"
+#include "runner/dossiers_travail.h"
+#include "runner/execution.h"
+#include "runner/fichier_taches.h"
+#include "tasks/messages.h"
 #include "tasks/sortie.h"
 #include "textio/esd.h"
 

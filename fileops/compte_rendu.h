@@ -5,21 +5,9 @@
 #include <string>
 
 #include "fileops/etapes.h"
+#include "tasks/messages.h"
 
 namespace quernel {
-
-// `texte` with every control byte (below 0x20, and 0x7F) written visibly: \n, \r, \t, or \xHH
-// in lower-case hex. A name holding a line break then stays on its one output or report line.
-// Every other byte is kept, the backslash and UTF-8 sequences included.
-std::string Visible(const std::string& texte);
-
-// Visible(texte) between double quotes, as names stand in the report lines.
-std::string Guillemets(const std::string& texte);
-
-// "Tâche {n} exécutée: {quoi}".
-std::string LigneTacheExecutee(int n, const std::string& quoi);
-// "Erreur dans la tâche {n}: {quoi}".
-std::string LigneErreurTache(int n, const std::string& quoi);
 
 // The usual outcome of a step: its output line over `appel`, and `appel` in the report, preceded
 // by "ERREUR " on failure.

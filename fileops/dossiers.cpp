@@ -11,23 +11,6 @@
 
 namespace quernel {
 
-namespace {
-
-class LanceurDuSysteme : public LanceurProgramme {
- public:
-  platform::ProgramResult Lance(const std::string& programme, const std::string& parametres,
-                                const std::atomic<bool>* arret) override {
-    return platform::RunProgram(programme, parametres, arret);
-  }
-};
-
-}  // namespace
-
-LanceurProgramme& LanceurSysteme() {
-  static LanceurDuSysteme lanceur;
-  return lanceur;
-}
-
 bool EtapeCreateDirUTF8(ContexteTache& ctx, int n, const std::string& ligne) {
   const std::string p1 = ExtraisChamps(ligne, 1)[0];
   const std::string appel = "CreateDirUTF8( " + Guillemets(p1) + " ).";

@@ -7,23 +7,10 @@
 #include <functional>
 #include <string>
 
-#include "platform/process.h"
 #include "tasks/sortie.h"
 #include "textio/esd.h"
 
 namespace quernel {
-
-// Starts the programs of the "Exec" tasks and waits for them.
-class LanceurProgramme {
- public:
-  virtual ~LanceurProgramme() = default;
-  // Runs `programme` with `parametres`; ends it once `arret` is set.
-  virtual platform::ProgramResult Lance(const std::string& programme, const std::string& parametres,
-                                        const std::atomic<bool>* arret) = 0;
-};
-
-// The system's launcher (platform::RunProgram).
-LanceurProgramme& LanceurSysteme();
 
 // What a task step works with: where it writes, the time, the programs it starts.
 struct ContexteTache {

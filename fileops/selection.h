@@ -20,7 +20,8 @@ namespace quernel {
 // Its message is "The char set in mask \"%s\" is not valid!" with the mask's text.
 class EMaskError : public std::runtime_error {
  public:
-  explicit EMaskError(const std::string& message) : std::runtime_error(message), message_(message) {}
+  explicit EMaskError(const std::string& message)
+      : std::runtime_error(message), message_(message) {}
   // The whole message: what() ends at a NUL byte that a mask may hold.
   const std::string& Message() const { return message_; }
 

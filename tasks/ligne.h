@@ -40,9 +40,10 @@ int NombreDeChamps(GenreTache genre);
 // and an empty `debut`.
 std::string ExtraisDernierParam(const std::string& n, std::string& debut);
 
-// Takes `k` fields off `ligne` from the right, as the task steps do: result[0] is P1 ... result[k-1]
-// is Pk. What is left (P0) goes to `reste` when given.
-std::vector<std::string> ExtraisChamps(const std::string& ligne, int k, std::string* reste = nullptr);
+// Takes `k` fields off `ligne` from the right, as the task steps do: result[0] is P1 ...
+// result[k-1] is Pk. What is left (P0) goes to `reste` when given.
+std::vector<std::string> ExtraisChamps(const std::string& ligne, int k,
+                                       std::string* reste = nullptr);
 
 }  // namespace quernel
 

@@ -7,7 +7,7 @@
 #include <QtTest>
 
 #include "app/sortie_fenetre.h"
-#include "tasks/execution.h"
+#include "runner/execution.h"
 #include "tests/app/support_fenetre.h"
 
 using quernel::SortieFenetre;

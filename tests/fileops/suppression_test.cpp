@@ -11,7 +11,7 @@
 
 #include "fileops/etapes.h"
 #include "fileops/selection.h"
-#include "tasks/execution.h"
+#include "runner/execution.h"
 #include "tests/support/rapport.h"
 #include "tests/support/temp_dir.h"
 

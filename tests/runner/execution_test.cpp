@@ -1,4 +1,4 @@
-#include "tasks/execution.h"
+#include "runner/execution.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

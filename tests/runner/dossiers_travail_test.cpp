@@ -1,4 +1,4 @@
-#include "tasks/dossiers_travail.h"
+#include "runner/dossiers_travail.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>

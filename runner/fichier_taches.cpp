@@ -1,7 +1,7 @@
-#include "tasks/fichier_taches.h"
+#include "runner/fichier_taches.h"
 
-#include "fileops/compte_rendu.h"
 #include "platform/text_file.h"
+#include "tasks/messages.h"
 #include "textio/esd.h"
 
 namespace quernel {

@@ -1,19 +1,17 @@
-#include "tasks/execution.h"
+#include "runner/execution.h"
 
 #include <cstdio>
 #include <exception>
 
-#include "fileops/compte_rendu.h"
 #include "fileops/etapes.h"
 #include "fileops/selection.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "tasks/ligne.h"
+#include "tasks/messages.h"
 #include "textio/esd.h"
 
 namespace quernel {
-
-std::int64_t HorlogeSysteme::Maintenant() { return platform::NowSeconds(); }
 
 std::string FormatDossierDateHeure(std::int64_t secondes) {
   const platform::LocalDateTime t = platform::ToLocal(secondes);

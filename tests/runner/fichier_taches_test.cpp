@@ -1,4 +1,4 @@
-#include "tasks/fichier_taches.h"
+#include "runner/fichier_taches.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 // Where the program keeps its files: the report folder and the task folders beside the executable.
-#ifndef QUERNEL_TASKS_DOSSIERS_TRAVAIL_H_
-#define QUERNEL_TASKS_DOSSIERS_TRAVAIL_H_
+#ifndef QUERNEL_RUNNER_DOSSIERS_TRAVAIL_H_
+#define QUERNEL_RUNNER_DOSSIERS_TRAVAIL_H_
 
 #include <string>
 
@@ -28,4 +28,4 @@ void CreeDossiersDeTravail();
 
 }  // namespace quernel
 
-#endif  // QUERNEL_TASKS_DOSSIERS_TRAVAIL_H_
+#endif  // QUERNEL_RUNNER_DOSSIERS_TRAVAIL_H_

@@ -1,13 +1,12 @@
 // The runner: carries out a task list line by line and writes the report.
-#ifndef QUERNEL_TASKS_EXECUTION_H_
-#define QUERNEL_TASKS_EXECUTION_H_
+#ifndef QUERNEL_RUNNER_EXECUTION_H_
+#define QUERNEL_RUNNER_EXECUTION_H_
 
 #include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "fileops/etapes.h"
 #include "tasks/sortie.h"
 #include "textio/esd.h"
 
@@ -53,4 +52,4 @@ ResultatExecution ExecuteLesTaches(const std::vector<std::string>& taches,
 
 }  // namespace quernel
 
-#endif  // QUERNEL_TASKS_EXECUTION_H_
+#endif  // QUERNEL_RUNNER_EXECUTION_H_

@@ -1,6 +1,6 @@
 // Reading a task file: its lines, as the window's loading and the command line take them.
-#ifndef QUERNEL_TASKS_FICHIER_TACHES_H_
-#define QUERNEL_TASKS_FICHIER_TACHES_H_
+#ifndef QUERNEL_RUNNER_FICHIER_TACHES_H_
+#define QUERNEL_RUNNER_FICHIER_TACHES_H_
 
 #include <string>
 #include <vector>
@@ -26,4 +26,4 @@ std::string MessageLecture(LectureTaches lecture, const std::string& nom);
 
 }  // namespace quernel
 
-#endif  // QUERNEL_TASKS_FICHIER_TACHES_H_
+#endif  // QUERNEL_RUNNER_FICHIER_TACHES_H_
