@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UBSan, and runs every test.
 # `./test.sh fuzz [SECONDS]` instead runs each fuzz target for SECONDS seconds (scripts/fuzz.sh).
+# QUERNEL_WERROR=ON makes every compiler warning an error (CI sets it).
 set -euo pipefail
 cd "$(dirname "$0")"
 if [ "${1:-}" = fuzz ]; then
@@ -11,7 +12,7 @@ quernel_install_deps
 
 build=build-asan
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUERNEL_SANITIZE=ON \
-  -DCMAKE_CXX_FLAGS="-O1" >/dev/null
+  -DCMAKE_CXX_FLAGS="-O1" -DQUERNEL_WERROR="${QUERNEL_WERROR:-OFF}" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"

@@ -40,12 +40,7 @@ bool OteAttributsDans(CanalSortie& rapport, const platform::Folder& dossier, con
 
 bool OteAttributs(const std::string& nomFichier, CanalSortie& rapport) {
   // The folder of the name as given; the name itself is never followed as a link.
-  const std::string_view dossier = platform::FolderPart(nomFichier);
-  const platform::Folder ouvert =
-      platform::Folder::Open(dossier.empty() && nomFichier.find(platform::kPathDelim) == 0
-                                 ? std::string(1, platform::kPathDelim)
-                             : dossier.empty() ? std::string(".")
-                                               : std::string(dossier));
+  const platform::Folder ouvert = platform::Folder::Open(platform::ContainingFolder(nomFichier));
   return OteAttributsDans(rapport, ouvert, std::string(platform::NamePart(nomFichier)), nomFichier);
 }
 

@@ -10,7 +10,7 @@ namespace quernel {
 
 // Clears the read-only attribute of `nomFichier`, writing a report line when it changed it or
 // failed to. True when the file is not read-only afterwards.
-bool OteAttributs(const std::string& nomFichier, CanalSortie& rapport = Canal2());
+[[nodiscard]] bool OteAttributs(const std::string& nomFichier, CanalSortie& rapport = Canal2());
 
 // OteAttributs for every listed file of `nomDossier` (and its subfolders when asked) that passes
 // `filtre`, writing to the report channel of `ctx` (channel 2 without one). True when every call
@@ -18,7 +18,7 @@ bool OteAttributs(const std::string& nomFichier, CanalSortie& rapport = Canal2()
 // invalid filter before any attribute is read. The root of the file system with its subfolders is
 // refused (false) before anything is touched. With a task context, it stops between two files once
 // `ctx->arret` is set (false), and calls `ctx->apresListage`.
-bool EnleveAttributs(const std::string& nomDossier, bool aussiDansSousDossiers,
+[[nodiscard]] bool EnleveAttributs(const std::string& nomDossier, bool aussiDansSousDossiers,
                      const std::string& filtre, const ContexteTache* ctx = nullptr);
 
 }  // namespace quernel

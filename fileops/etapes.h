@@ -31,13 +31,13 @@ struct ContexteTache {
   bool ArretDemande() const { return arret != nullptr && arret->load(std::memory_order_relaxed); }
 };
 
-bool EtapeCreateDirUTF8(ContexteTache& ctx, int n, const std::string& ligne);
-bool EtapeDeleteDirectory(ContexteTache& ctx, int n, const std::string& ligne);
-bool EtapeCopieDossier(ContexteTache& ctx, int n, const std::string& ligne,
+[[nodiscard]] bool EtapeCreateDirUTF8(ContexteTache& ctx, int n, const std::string& ligne);
+[[nodiscard]] bool EtapeDeleteDirectory(ContexteTache& ctx, int n, const std::string& ligne);
+[[nodiscard]] bool EtapeCopieDossier(ContexteTache& ctx, int n, const std::string& ligne,
                        const std::string& dossierDateHeure);
-bool EtapeSupprimeFichiers(ContexteTache& ctx, int n, const std::string& ligne);
-bool EtapeOteAttributs(ContexteTache& ctx, int n, const std::string& ligne);
-bool EtapeExec(ContexteTache& ctx, int n, const std::string& ligne);
+[[nodiscard]] bool EtapeSupprimeFichiers(ContexteTache& ctx, int n, const std::string& ligne);
+[[nodiscard]] bool EtapeOteAttributs(ContexteTache& ctx, int n, const std::string& ligne);
+[[nodiscard]] bool EtapeExec(ContexteTache& ctx, int n, const std::string& ligne);
 
 }  // namespace quernel
 

@@ -278,7 +278,8 @@ ListeFichiers ListeLesFichiers(const std::string& searchPath, const std::string&
   liste.racine_ = platform::Folder::Open(searchPath);  // the folder asked for may be a link
   if (!liste.racine_.ok()) return liste;
   Listage listage(masques, searchSubDirs, liste);
-  platform::WalkTree(liste.racine_, listage, arret);
+  // A folder that cannot be read contributes nothing, whatever the walk answers.
+  (void)platform::WalkTree(liste.racine_, listage, arret);
   return liste;
 }
 

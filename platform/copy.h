@@ -43,13 +43,15 @@ struct CopyOptions {
 // before anything is opened, and the opened source is checked all the same. Refuses a read-only
 // or folder target, and a source whose size, modification or change time differs after the copy
 // from what it was when opened.
-CopyStatus CopyFileAt(const Folder& srcDir, const std::string& srcName, const FileStat* srcStat,
-                      const Folder& dstDir, const std::string& dstName,
-                      const FileStat* dstStat = nullptr, const CopyOptions& options = {});
+[[nodiscard]] CopyStatus CopyFileAt(const Folder& srcDir, const std::string& srcName,
+                                    const FileStat* srcStat, const Folder& dstDir,
+                                    const std::string& dstName, const FileStat* dstStat = nullptr,
+                                    const CopyOptions& options = {});
 
-// The same by full names, links in them followed. True only when the target holds the whole
+// The same by full names, links in them followed. kOk only when the target holds the whole
 // content and the time.
-[[nodiscard]] bool CopyFileUTF8(const std::string& srcFilename, const std::string& destFilename);
+[[nodiscard]] CopyStatus CopyFileUTF8(const std::string& srcFilename,
+                                      const std::string& destFilename);
 
 namespace testing {
 // Called with the source's name once its content went over and before it is checked again: a

@@ -12,7 +12,7 @@ namespace quernel::platform {
 [[nodiscard]] bool CreateDirUTF8(const std::string& path);
 
 // True when `path` names an existing folder (a link to a folder counts); false otherwise.
-bool DirectoryExistsUTF8(const std::string& path);
+[[nodiscard]] bool DirectoryExistsUTF8(const std::string& path);
 
 // Creates `path` with every missing parent. True when the folder exists afterwards.
 [[nodiscard]] bool ForceDirectories(const std::string& path);

@@ -28,7 +28,7 @@ constexpr FileTime FileTimeFromSeconds(std::int64_t seconds) {
 }
 
 // True when `name` exists and is not a folder.
-bool FileExistsUTF8(const std::string& name);
+[[nodiscard]] bool FileExistsUTF8(const std::string& name);
 
 // Every primitive here fails for a name holding a NUL byte, which the system would take as the
 // end of the name.
@@ -38,14 +38,14 @@ bool FileExistsUTF8(const std::string& name);
 [[nodiscard]] bool DeleteFileUTF8(const std::string& name);
 
 // The attribute word of `name`, or -1 when it cannot be read.
-std::int32_t FileGetAttrUTF8(const std::string& name);
+[[nodiscard]] std::int32_t FileGetAttrUTF8(const std::string& name);
 
 // Writes the read-only bit of `attr` to `name`; other bits are not changed on POSIX.
 // 0 on success, else the system's error code.
-std::int32_t FileSetAttrUTF8(const std::string& name, std::int32_t attr);
+[[nodiscard]] std::int32_t FileSetAttrUTF8(const std::string& name, std::int32_t attr);
 
 // The last-write time of `name`, or kNoFileTime when it is missing, a folder or unreadable.
-FileTime FileAgeUTF8(const std::string& name);
+[[nodiscard]] FileTime FileAgeUTF8(const std::string& name);
 
 }  // namespace quernel::platform
 

@@ -56,11 +56,11 @@ class Folder {
 
   // Opens the folder `path`. A link given as the path itself is followed: it is the folder the
   // user named. ok() is false when it is missing, not a folder or cannot be opened.
-  static Folder Open(const std::string& path);
+  [[nodiscard]] static Folder Open(const std::string& path);
 
   // The subfolder `name` (one name, not a path). A link in its place, or anything but a folder,
   // is refused.
-  Folder OpenChild(const std::string& name) const;
+  [[nodiscard]] Folder OpenChild(const std::string& name) const;
 
   bool ok() const { return handle_.valid(); }
 
@@ -88,7 +88,7 @@ class Folder {
   std::int32_t GetAttr(const std::string& name) const;
   // Writes the read-only bit of `attr` to `name`, never through a link. 0 on success, else the
   // system's error code.
-  std::int32_t SetAttr(const std::string& name, std::int32_t attr) const;
+  [[nodiscard]] std::int32_t SetAttr(const std::string& name, std::int32_t attr) const;
 
  private:
   friend struct NativeAccess;

@@ -39,6 +39,10 @@ constexpr std::string_view NamePart(std::string_view path) {
   return path;
 }
 
+// The folder that holds `path`, as a path to open: its folder part, the root itself for a name
+// right below the root, "." for a bare name.
+std::string ContainingFolder(std::string_view path);
+
 // `folder` and `name` with one delimiter between them (none after an empty folder).
 std::string JoinPath(std::string_view folder, std::string_view name);
 

@@ -21,8 +21,8 @@ struct ProgramResult {
 // waits for its end without a time limit, unless `stop` is set meanwhile: the program is then
 // asked to end, and ended after a few seconds if it does not. A program path or parameters
 // holding a NUL byte are refused (13, invalid data): the system would cut them short.
-ProgramResult RunProgram(const std::string& program, const std::string& parameters,
-                         const std::atomic<bool>* stop = nullptr);
+[[nodiscard]] ProgramResult RunProgram(const std::string& program, const std::string& parameters,
+                                       const std::atomic<bool>* stop = nullptr);
 
 // RunProgram, keeping its outcome for DosError() and, when the program ran, DosExitCode().
 void Exec(const std::string& program, const std::string& parameters);

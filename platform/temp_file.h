@@ -33,7 +33,7 @@ class TemporaryFile {
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
   // A new file in `dir`, open for writing, with the permission bits `mode` (the umask applies).
-  static TemporaryFile Create(const Folder& dir, std::uint32_t mode = 0666);
+  [[nodiscard]] static TemporaryFile Create(const Folder& dir, std::uint32_t mode = 0666);
 
   bool ok() const { return handle_.valid(); }
   // Writes every byte of `data` at the end of what was written.

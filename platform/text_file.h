@@ -7,12 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/handle.h"
+
 namespace quernel::platform {
 
 // Replaces `path` by `content`, all or nothing: the bytes go to a temporary file beside the target,
 // which is renamed over it only when every byte was written. On failure the previous file is left
 // as it was and the temporary file is removed. True on success.
-bool WriteFileAtomically(const std::string& path, std::string_view content);
+[[nodiscard]] bool WriteFileAtomically(const std::string& path, std::string_view content);
 
 // Why a file could not be opened for reading.
 enum class OpenStatus {
@@ -37,14 +39,15 @@ class ReadFile {
 
   // Opens an existing regular file for reading. Anything else is refused at once, without
   // waiting for a pipe's writer or reading a device.
-  OpenStatus Open(const std::string& path);
+  [[nodiscard]] OpenStatus Open(const std::string& path);
   // Reads up to `size` bytes; the count read, 0 at the end, -1 on failure.
   long Read(char* buffer, std::size_t size);
   void Close();
-  bool IsOpen() const { return handle_ >= 0; }
+  bool IsOpen() const { return handle_.valid(); }
 
  private:
-  std::intptr_t handle_ = -1;
+  friend struct NativeAccess;
+  UniqueHandle handle_;
 };
 
 }  // namespace quernel::platform

@@ -30,7 +30,7 @@ class FolderCursor {
   // The folder `relative`: names joined by kPathDelim, no delimiter at either end; empty for the
   // root. Null when a name on the way is missing, not a folder, a link, or not one name. The
   // folder stays valid until the next call.
-  const Folder* Reach(std::string_view relative);
+  [[nodiscard]] const Folder* Reach(std::string_view relative);
 
   // How many folders the cursor holds open now (the root not counted).
   std::size_t OpenCount() const;
@@ -88,9 +88,9 @@ enum class WalkResult {
 // Walks the tree below `root` depth-first. A folder met again below itself (a loop through a
 // mount) is not walked a second time: it is Unreadable. `stop`, when given, is read before every
 // entry.
-WalkResult WalkTree(const Folder& root, TreeVisitor& visitor,
-                    const std::atomic<bool>* stop = nullptr,
-                    std::size_t maxOpen = FolderCursor::kDefaultMaxOpen);
+[[nodiscard]] WalkResult WalkTree(const Folder& root, TreeVisitor& visitor,
+                                  const std::atomic<bool>* stop = nullptr,
+                                  std::size_t maxOpen = FolderCursor::kDefaultMaxOpen);
 
 }  // namespace quernel::platform
 

@@ -47,7 +47,7 @@ struct ResultatExecution {
 std::string FormatDossierDateHeure(std::int64_t secondes);
 
 // Runs `taches` (the lines of the task list) in order.
-ResultatExecution ExecuteLesTaches(const std::vector<std::string>& taches,
+[[nodiscard]] ResultatExecution ExecuteLesTaches(const std::vector<std::string>& taches,
                                    EnvironnementExecution& env);
 
 }  // namespace quernel

@@ -11,7 +11,7 @@ namespace quernel {
 // optional base prefix ("$", "x", "X", "0x", "0X" hexadecimal, "%" binary, "&" octal), one or more
 // digits and nothing after them. Decimal values must fit the signed range; other bases are read as
 // a 32-bit pattern. False (and `valeur` 0) for anything else, a text over 255 bytes included.
-bool LitEntier(std::string_view texte, std::int32_t& valeur);
+[[nodiscard]] bool LitEntier(std::string_view texte, std::int32_t& valeur);
 
 }  // namespace quernel
 

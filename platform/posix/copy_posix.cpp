@@ -36,12 +36,8 @@ Flow CopyByReadWrite(int in, int out, const std::atomic<bool>* stop) {
     const ssize_t n = RetryOnInterrupt([&] { return read(in, buffer.get(), kBufferSize); });
     if (n == 0) return Flow::kOk;
     if (n < 0) return Flow::kFailed;
-    ssize_t written = 0;
-    while (written < n) {
-      const ssize_t w =
-          RetryOnInterrupt([&] { return write(out, buffer.get() + written, n - written); });
-      if (w <= 0) return Flow::kFailed;
-      written += w;
+    if (!WriteAll(out, std::string_view(buffer.get(), static_cast<std::size_t>(n)))) {
+      return Flow::kFailed;
     }
   }
 }
@@ -64,7 +60,8 @@ Flow CopyContent(int in, int out, std::int64_t size, const std::atomic<bool>* st
   while (done < size) {
     if (Stopped(stop)) return Flow::kStopped;
     const std::size_t want = static_cast<std::size_t>(std::min(size - done, piece));
-    const ssize_t n = copy_file_range(in, nullptr, out, nullptr, want, 0);
+    const ssize_t n =
+        RetryOnInterrupt([&] { return copy_file_range(in, nullptr, out, nullptr, want, 0); });
     if (n > 0) {
       done += n;
       continue;
@@ -72,7 +69,6 @@ Flow CopyContent(int in, int out, std::int64_t size, const std::atomic<bool>* st
     // Nothing at the very start of a non-empty file: some file systems give their data only to
     // plain reads.
     if (n == 0) return done > 0 ? Flow::kOk : CopyByReadWrite(in, out, stop);
-    if (errno == EINTR) continue;
     if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) {
       // Offsets moved with what was copied, so the plain loop carries on from there.
       return CopyByReadWrite(in, out, stop);
@@ -113,13 +109,6 @@ bool Unchanged(const struct stat& a, const struct stat& b) {
   return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
          a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
          a.st_ctim.tv_nsec == b.st_ctim.tv_nsec && a.st_ino == b.st_ino && a.st_dev == b.st_dev;
-}
-
-// The folder part of a full name, with its delimiter, and the name; "." for a bare name.
-std::pair<std::string, std::string> SplitName(const std::string& full) {
-  const std::string::size_type p = full.rfind(kPathDelim);
-  if (p == std::string::npos) return {".", full};
-  return {full.substr(0, p + 1), full.substr(p + 1)};
 }
 
 }  // namespace
@@ -178,14 +167,14 @@ CopyStatus CopyFileAt(const Folder& srcDir, const std::string& srcName, const Fi
   return FromCommit(out.Commit(dstName, true));
 }
 
-bool CopyFileUTF8(const std::string& srcFilename, const std::string& destFilename) {
-  const auto [srcFolder, srcName] = SplitName(srcFilename);
-  const auto [dstFolder, dstName] = SplitName(destFilename);
-  const Folder srcDir = Folder::Open(srcFolder);
-  const Folder dstDir = Folder::Open(dstFolder);
+CopyStatus CopyFileUTF8(const std::string& srcFilename, const std::string& destFilename) {
+  const Folder srcDir = Folder::Open(ContainingFolder(srcFilename));
+  const Folder dstDir = Folder::Open(ContainingFolder(destFilename));
+  const std::string srcName(NamePart(srcFilename));
+  const std::string dstName(NamePart(destFilename));
   CopyOptions options;
   options.followSourceLink = true;  // a full name given by the caller: its links are meant
-  return CopyFileAt(srcDir, srcName, nullptr, dstDir, dstName, nullptr, options) == CopyStatus::kOk;
+  return CopyFileAt(srcDir, srcName, nullptr, dstDir, dstName, nullptr, options);
 }
 
 namespace testing {

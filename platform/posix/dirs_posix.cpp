@@ -95,13 +95,10 @@ bool DirectoryExistsUTF8(const std::string& path) {
 bool ForceDirectories(const std::string& path) {
   if (NativePath(path) == nullptr) return false;
   if (DirectoryExistsUTF8(path)) return true;
-  std::string parent = path;
-  while (!parent.empty() && parent.back() == kPathDelim) parent.pop_back();
-  const std::size_t slash = parent.rfind(kPathDelim);
-  if (slash != std::string::npos) {
-    parent.resize(slash);
-    if (!parent.empty() && !ForceDirectories(parent)) return false;
-  }
+  std::string_view sans = path;
+  while (!sans.empty() && sans.back() == kPathDelim) sans.remove_suffix(1);
+  const std::string parent(FolderPart(sans));
+  if (!parent.empty() && !ForceDirectories(parent)) return false;
   // Someone else may create it at the same moment: what counts is that it exists afterwards.
   mkdir(path.c_str(), 0777);
   return DirectoryExistsUTF8(path);
@@ -117,10 +114,8 @@ bool DeleteDirectory(const std::string& directoryName, bool onlyChilds,
 
   // The folder is opened from its parent without following a link: a link given as the folder
   // is neither emptied through nor taken for the folder, even one swapped in at this moment.
-  const std::size_t slash = chemin.rfind(kPathDelim);
-  const Folder parent =
-      Folder::Open(slash == 0 ? std::string(1, kPathDelim) : chemin.substr(0, slash));
-  const std::string name = chemin.substr(slash + 1);
+  const Folder parent = Folder::Open(ContainingFolder(chemin));
+  const std::string name(NamePart(chemin));
   if (parent.Stat(name, false).isLink) return false;
   const Folder dir = parent.OpenChild(name);
   if (dir.ok()) {

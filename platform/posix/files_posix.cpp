@@ -8,20 +8,11 @@
 
 #include "platform/files.h"
 #include "platform/folder.h"
+#include "platform/paths.h"
 #include "platform/posix/native_posix.h"
 #include "platform/posix/read_only_posix.h"
 
 namespace quernel::platform {
-
-namespace {
-
-// The bare name of a path: what follows its last delimiter.
-const char* BaseName(const std::string& name) {
-  const std::size_t slash = name.find_last_of('/');
-  return name.c_str() + (slash == std::string::npos ? 0 : slash + 1);
-}
-
-}  // namespace
 
 bool FileExistsUTF8(const std::string& name) {
   const char* p = NativePath(name);
@@ -52,19 +43,16 @@ std::int32_t FileGetAttrUTF8(const std::string& name) {
     if (IsReadOnly(st)) attr |= faReadOnly;
     if (S_ISDIR(st.st_mode)) attr |= faDirectory;
   }
-  if (BaseName(name)[0] == '.') attr |= faHidden;
+  if (NamePart(name).starts_with('.')) attr |= faHidden;
   return attr;
 }
 
 std::int32_t FileSetAttrUTF8(const std::string& name, std::int32_t attr) {
   if (NativePath(name) == nullptr) return ENOENT;
   // Through the folder, so that the name itself is never followed as a link.
-  const std::size_t slash = name.find_last_of('/');
-  const Folder dir = Folder::Open(slash == std::string::npos ? std::string(".")
-                                  : slash == 0               ? std::string("/")
-                                                             : name.substr(0, slash));
+  const Folder dir = Folder::Open(ContainingFolder(name));
   if (!dir.ok()) return errno != 0 ? errno : ENOENT;
-  return dir.SetAttr(slash == std::string::npos ? name : name.substr(slash + 1), attr);
+  return dir.SetAttr(std::string(NamePart(name)), attr);
 }
 
 FileTime FileAgeUTF8(const std::string& name) {

@@ -4,6 +4,7 @@
 #define QUERNEL_PLATFORM_POSIX_NATIVE_POSIX_H_
 
 #include <errno.h>
+#include <unistd.h>
 
 #include <string>
 #include <string_view>
@@ -51,6 +52,16 @@ auto RetryOnInterrupt(Call call) {
   auto r = call();
   while (r == -1 && errno == EINTR) r = call();
   return r;
+}
+
+// Writes every byte of `data` to `fd`, going on after short writes and interrupted calls.
+inline bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = RetryOnInterrupt([&] { return ::write(fd, data.data(), data.size()); });
+    if (n <= 0) return false;
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
 }
 
 }  // namespace quernel::platform

@@ -31,27 +31,10 @@ std::string PasswdHome() {
 
 }  // namespace
 
-std::string AppendPathDelim(const std::string& path) {
-  if (path.empty() || path.back() == kPathDelim) return path;
-  return path + kPathDelim;
-}
-
-std::string JoinPath(std::string_view folder, std::string_view name) {
-  std::string r;
-  r.reserve(folder.size() + 1 + name.size());
-  r += folder;
-  if (!r.empty() && r.back() != kPathDelim) r += kPathDelim;
-  r += name;
-  return r;
-}
-
-std::string ExtractFileNameOnly(const std::string& path) {
-  // Only '/' ends the folder part here: POSIX has no drive colon, and ':' is a legal name byte.
-  const std::size_t slash = path.rfind(kPathDelim);
-  const std::size_t debut = slash == std::string::npos ? 0 : slash + 1;
-  std::size_t fin = path.rfind('.');
-  if (fin == std::string::npos || fin < debut) fin = path.size();
-  return path.substr(debut, fin - debut);
+std::string ContainingFolder(std::string_view path) {
+  if (path.find(kPathDelim) == std::string_view::npos) return ".";
+  const std::string_view folder = FolderPart(path);
+  return folder.empty() ? std::string(1, kPathDelim) : std::string(folder);
 }
 
 std::string ExecutableDir() {
@@ -66,9 +49,8 @@ std::string ExecutableDir() {
     }
     buf.resize(buf.size() * 2);
   }
-  const std::size_t slash = buf.rfind(kPathDelim);
-  if (slash == std::string::npos) return "";
-  return buf.substr(0, slash + 1);
+  if (buf.find(kPathDelim) == std::string::npos) return "";
+  return AppendPathDelim(std::string(FolderPart(buf)));
 }
 
 std::string UserDataDir() {

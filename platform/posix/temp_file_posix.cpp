@@ -141,14 +141,7 @@ TemporaryFile TemporaryFile::Create(const Folder& dir, std::uint32_t mode) {
 }
 
 bool TemporaryFile::Write(std::string_view data) {
-  if (!ok()) return false;
-  const int fd = NativeAccess::Fd(handle_);
-  while (!data.empty()) {
-    const ssize_t n = RetryOnInterrupt([&] { return ::write(fd, data.data(), data.size()); });
-    if (n <= 0) return false;
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
+  return ok() && WriteAll(NativeAccess::Fd(handle_), data);
 }
 
 bool TemporaryFile::SetModificationTime(std::int64_t seconds, std::int64_t nanoseconds) {

@@ -1,4 +1,5 @@
 #include "platform/folder.h"
+#include "platform/paths.h"
 #include "platform/posix/native_posix.h"
 #include "platform/posix/read_only_posix.h"
 #include "platform/temp_file.h"
@@ -13,37 +14,18 @@
 #include <climits>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace quernel::platform {
 
 namespace {
 
-// Writes every byte, going on after short writes and interrupted calls.
-bool WriteAll(int fd, std::string_view content) {
-  const char* p = content.data();
-  std::size_t left = content.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) return false;
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 bool WriteInPlace(const std::string& path, std::string_view content) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, content);
-  if (::close(fd) != 0) ok = false;
-  return ok;
+  UniqueHandle file = NativeAccess::Adopt(
+      RetryOnInterrupt([&] { return ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC); }));
+  if (!file.valid()) return false;
+  const bool written = WriteAll(NativeAccess::Fd(file), content);
+  return file.Reset() && written;
 }
 
 // Where the bytes of `path` really go: a link to a file is written through, as a plain create
@@ -73,11 +55,8 @@ bool WriteFileAtomically(const std::string& path, std::string_view content) {
   if (exists && !S_ISREG(st.st_mode)) return WriteInPlace(target, content);
   if (exists && IsReadOnly(st)) return false;
 
-  const std::size_t slash = target.rfind('/');
-  const Folder folder = Folder::Open(slash == std::string::npos ? std::string(".")
-                                     : slash == 0               ? std::string("/")
-                                                                : target.substr(0, slash));
-  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  const Folder folder = Folder::Open(ContainingFolder(target));
+  const std::string name(NamePart(target));
   // 0666 lets the umask decide, as for any new file; a replaced file keeps its permissions.
   TemporaryFile temp = TemporaryFile::Create(folder, exists ? (st.st_mode & 07777) : 0666);
   if (!temp.ok()) return false;
@@ -115,11 +94,10 @@ OpenStatus ReadFile::Open(const std::string& path) {
   if (NativePath(path) == nullptr) return OpenStatus::kFailed;
   // O_NONBLOCK: a pipe without a writer would hold the open for ever. O_NOCTTY: a terminal named
   // here must not become the process's controlling terminal.
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return OpenStatusFromError(errno);
+  UniqueHandle file = NativeAccess::Adopt(RetryOnInterrupt(
+      [&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); }));
+  if (!file.valid()) return OpenStatusFromError(errno);
+  const int fd = NativeAccess::Fd(file);
   OpenStatus status = OpenStatus::kOk;
   struct stat st;
   if (::fstat(fd, &st) != 0) {
@@ -136,37 +114,25 @@ OpenStatus ReadFile::Open(const std::string& path) {
       status = OpenStatusFromError(errno);
     }
   }
-  if (status != OpenStatus::kOk) {
-    ::close(fd);
-    return status;
-  }
-  handle_ = fd;
-  return OpenStatus::kOk;
+  if (status == OpenStatus::kOk) handle_ = std::move(file);
+  return status;
 }
 
 long ReadFile::Read(char* buffer, std::size_t size) {
-  if (handle_ < 0) return -1;
-  const int fd = static_cast<int>(handle_);
+  if (!handle_.valid()) return -1;
+  const int fd = NativeAccess::Fd(handle_);
   // Fill the whole request unless the data ends: the reader takes a short count as the end of the
   // data, and some file systems (procfs, network ones) may deliver less per call.
   std::size_t got = 0;
   while (got < size) {
-    const ssize_t n = ::read(fd, buffer + got, size - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
+    const ssize_t n = RetryOnInterrupt([&] { return ::read(fd, buffer + got, size - got); });
+    if (n < 0) return -1;
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
   return static_cast<long>(got);
 }
 
-void ReadFile::Close() {
-  if (handle_ >= 0) {
-    ::close(static_cast<int>(handle_));
-    handle_ = -1;
-  }
-}
+void ReadFile::Close() { (void)handle_.Reset(); }  // nothing written: a close error means nothing
 
 }  // namespace quernel::platform

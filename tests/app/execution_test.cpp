@@ -174,7 +174,7 @@ class ExecutionTest : public TestFenetre {
     envCoeur.sortie = &reference;
     envCoeur.horloge = &horloge;
     envCoeur.dossierAppData = f_->DossierAppData();
-    quernel::ExecuteLesTaches(liste("a"), envCoeur);
+    (void)quernel::ExecuteLesTaches(liste("a"), envCoeur);  // its report is what is compared
 
     for (const std::string& ligne : liste("b")) f_->AjouteTache(ligne);
     f_->ButtonExecuteLesTaches->click();

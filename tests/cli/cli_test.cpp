@@ -79,7 +79,7 @@ class CliTest : public ::testing::Test {
   const std::string donnees = dir.Path("donnees/profond");
   const std::string rapportParDefaut = donnees + "/quernel/Dernière exécution.txt";
   test::VariableTemporaire xdg_{"XDG_DATA_HOME", donnees};
-  test::VariableTemporaire tz_{"TZ", "Europe/Paris"};
+  test::VariableTemporaire tz_{"TZ", "CET-1CEST,M3.5.0,M10.5.0/3"};
   std::ostringstream out;
   std::ostringstream err;
 };

@@ -139,7 +139,7 @@ TEST_F(Attributs, FichierIllisibleEstUnEchec) {
 TEST_F(Attributs, FiltreInvalideAvantToutAttribut) {
   const std::string a = t.WriteFile("a");
   test::SetReadOnly(a, true);
-  EXPECT_THROW(EnleveAttributs(t.path(), false, "[!]"), EMaskError);
+  EXPECT_THROW((void)EnleveAttributs(t.path(), false, "[!]"), EMaskError);
   EXPECT_EQ(Mode(a) & S_IWUSR, 0u);
   EXPECT_EQ(Rapport(), Lignes{});
 }

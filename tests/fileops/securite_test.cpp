@@ -145,7 +145,7 @@ TEST_F(Securite, RacineDuSystemeRefuseeAvecSesSousDossiers) {
   }
   // Without its subfolders the root is a folder like another.
   EXPECT_TRUE(SupprimeFichiers(ctx, "/", false, filtre, "TousAges"));
-  EXPECT_THROW(SupprimeFichiers(ctx, "/", true, "[z-", "TousAges"), EMaskError);
+  EXPECT_THROW((void)SupprimeFichiers(ctx, "/", true, "[z-", "TousAges"), EMaskError);
 }
 
 // Stopped in the middle, an operation has reported every file it deleted or copied, and only

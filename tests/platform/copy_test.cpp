@@ -58,7 +58,7 @@ TEST(CopyFileUTF8, CopiesContentAndExactTime) {
     const std::string src = tmp.WriteFile(std::string("src/") + c.nom, c.contenu);
     SetMTime(src, 1267621509, c.nanos);
     const std::string dst = tmp.Path(std::string("dst/") + c.nom);
-    ASSERT_TRUE(CopyFileUTF8(src, dst)) << c.nom;
+    ASSERT_EQ(CopyStatus::kOk, CopyFileUTF8(src, dst)) << c.nom;
     EXPECT_EQ(c.contenu, ReadFileBytes(dst)) << c.nom;
     long ns = -1;
     EXPECT_EQ(1267621509, MTime(dst, &ns)) << c.nom;
@@ -73,7 +73,7 @@ TEST(CopyFileUTF8, LargeFileIsWhole) {
   const std::string src = tmp.WriteFile("gros.bin", contenu);
   SetMTime(src, 1600000000, 5);
   const std::string dst = tmp.Path("copie.bin");
-  ASSERT_TRUE(CopyFileUTF8(src, dst));
+  ASSERT_EQ(CopyStatus::kOk, CopyFileUTF8(src, dst));
   EXPECT_TRUE(ReadFileBytes(dst) == contenu);
   long ns = 0;
   EXPECT_EQ(1600000000, MTime(dst, &ns));
@@ -86,7 +86,7 @@ TEST(CopyFileUTF8, ReplacesWritableTargetEvenWhenNewer) {
   SetMTime(src, 1000000000);
   const std::string dst = tmp.WriteFile("b.txt", "ancien contenu plus long");
   SetMTime(dst, 2000000000);
-  ASSERT_TRUE(CopyFileUTF8(src, dst));
+  ASSERT_EQ(CopyStatus::kOk, CopyFileUTF8(src, dst));
   EXPECT_EQ("nouveau", ReadFileBytes(dst));
   EXPECT_EQ(1000000000, MTime(dst));
 }
@@ -105,17 +105,20 @@ TEST(CopyFileUTF8, RefusesAndLeavesTargetUntouched) {
 
   struct Cas {
     std::string source, cible, attendu;
+    CopyStatus statut;
   };
   const Cas cas[] = {
-      {src, lecture, "protégé"},                       // read-only target (root too)
-      {src, dossier, ""},                              // a folder in the way
-      {tmp.Path("src/absent.txt"), ancien, "ancien"},  // source gone since the listing
-      {tmp.Path("src/lien"), ancien, "ancien"},        // dangling link
-      {tmp.Path("src/dossier"), ancien, "ancien"},     // a folder is no file
-      {src, tmp.Path("nulle/part.txt"), ""},           // missing destination folder
+      // read-only target (root too)
+      {src, lecture, "protégé", CopyStatus::kDestReadOnly},
+      {src, dossier, "", CopyStatus::kDestIsFolder},  // a folder in the way
+      // source gone since the listing
+      {tmp.Path("src/absent.txt"), ancien, "ancien", CopyStatus::kSourceMissing},
+      {tmp.Path("src/lien"), ancien, "ancien", CopyStatus::kSourceMissing},     // dangling link
+      {tmp.Path("src/dossier"), ancien, "ancien", CopyStatus::kSourceNotFile},  // a folder
+      {src, tmp.Path("nulle/part.txt"), "", CopyStatus::kNoDestFolder},         // missing folder
   };
   for (const Cas& c : cas) {
-    EXPECT_FALSE(CopyFileUTF8(c.source, c.cible)) << c.source << " -> " << c.cible;
+    EXPECT_EQ(c.statut, CopyFileUTF8(c.source, c.cible)) << c.source << " -> " << c.cible;
     if (!c.attendu.empty()) {
       EXPECT_EQ(c.attendu, ReadFileBytes(c.cible)) << c.cible;
     }
@@ -129,7 +132,7 @@ TEST(CopyFileUTF8, PipeSourceIsRefusedWithoutWaiting) {
   ScopedTempDir tmp;
   const std::string fifo = tmp.Path("tube");
   ASSERT_EQ(0, mkfifo(fifo.c_str(), 0644));
-  EXPECT_FALSE(CopyFileUTF8(fifo, tmp.Path("copie")));
+  EXPECT_EQ(CopyStatus::kSourceNotFile, CopyFileUTF8(fifo, tmp.Path("copie")));
   EXPECT_FALSE(Exists(tmp.Path("copie")));
   EXPECT_TRUE(CopyLeftovers(tmp.path()).empty());
 }
@@ -143,15 +146,15 @@ TEST(CopyFileUTF8, KeepsPrivacyButNeverReadOnly) {
   chmod(lecture.c_str(), 0444);
   const std::string script = tmp.WriteFile("script.sh", "#!/bin/sh\n");
   chmod(script.c_str(), 0755);
-  EXPECT_TRUE(CopyFileUTF8(prive, tmp.Path("prive2.txt")));
-  EXPECT_TRUE(CopyFileUTF8(lecture, tmp.Path("lecture2.txt")));
-  EXPECT_TRUE(CopyFileUTF8(script, tmp.Path("script2.sh")));
+  EXPECT_EQ(CopyStatus::kOk, CopyFileUTF8(prive, tmp.Path("prive2.txt")));
+  EXPECT_EQ(CopyStatus::kOk, CopyFileUTF8(lecture, tmp.Path("lecture2.txt")));
+  EXPECT_EQ(CopyStatus::kOk, CopyFileUTF8(script, tmp.Path("script2.sh")));
   umask(ancien);
   EXPECT_EQ(0600u, ModeDe(tmp.Path("prive2.txt")));
   EXPECT_EQ(0644u, ModeDe(tmp.Path("lecture2.txt")));
   EXPECT_EQ(0755u, ModeDe(tmp.Path("script2.sh")));
   // The read-only copy would otherwise refuse the next update over it.
-  EXPECT_TRUE(CopyFileUTF8(lecture, tmp.Path("lecture2.txt")));
+  EXPECT_EQ(CopyStatus::kOk, CopyFileUTF8(lecture, tmp.Path("lecture2.txt")));
 }
 
 // A write that fails halfway (the file-size limit stands in for a full disk): the old target keeps

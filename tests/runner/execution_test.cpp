@@ -51,7 +51,7 @@ class ExecutionTest : public ::testing::Test {
 
   ResultatExecution Execute(const Lignes& taches) { return ExecuteLesTaches(taches, env); }
 
-  VariableTemporaire tz{"TZ", "Europe/Paris"};
+  VariableTemporaire tz{"TZ", "CET-1CEST,M3.5.0,M10.5.0/3"};
   ScopedTempDir dir;
   std::string appData;
   std::string rapport;
@@ -234,7 +234,7 @@ TEST_F(ExecutionTest, BrokenOffRun) {
 }
 
 TEST(FormatDossierDateHeureTest, LocalTimeAsTwelveDigits) {
-  VariableTemporaire tz("TZ", "Europe/Paris");
+  VariableTemporaire tz("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
   const struct {
     std::int64_t secondes;
     const char* nom;

@@ -73,7 +73,7 @@ class SortieMemoire : public ListeSortie {
 // A clock that stands still until it is moved.
 class HorlogeFixe : public Horloge {
  public:
-  explicit HorlogeFixe(std::int64_t secondes) : secondes(secondes) {}
+  explicit HorlogeFixe(std::int64_t depart) : secondes(depart) {}
   std::int64_t Maintenant() override { return secondes; }
   std::int64_t secondes;
 };
