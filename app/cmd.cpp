@@ -56,6 +56,7 @@ TForm1::TForm1(const OptionsFenetre& options, QWidget* parent)
     : QWidget(parent),
       dossierExe_(platform::AppendPathDelim(options.dossierExe.empty() ? platform::ExecutableDir()
                                                                        : options.dossierExe)),
+      lanceur_(options.lanceur),
       // Value-initialised: every control starts null until its page is built.
       c_(std::make_unique<Controles>()),
       execution_(std::make_unique<Execution>()) {

@@ -16,12 +16,15 @@
 
 namespace quernel {
 
+class LanceurProgramme;
 struct ResultatExecution;
 
-// Where the window takes its folders from. Empty fields take the platform's values.
+// Where the window takes its folders and programs from. Empty fields take the platform's.
 struct OptionsFenetre {
   // Folder of the executable, beside which "Tâches" and "Tâches/favorites" live.
   std::string dossierExe;
+  // Starts the programs of "Exec" tasks; the system's when null. Must outlive the window.
+  LanceurProgramme* lanceur = nullptr;
 };
 
 // The application icon ("MAINICON"), in every size it is drawn at.
@@ -94,6 +97,7 @@ class TForm1 : public QWidget {
   std::string dossierExe_;
   std::string dossierAppData_;
   std::string dossierUser_;
+  LanceurProgramme* lanceur_;
 
   std::unique_ptr<Controles> c_;
   std::unique_ptr<Execution> execution_;

@@ -20,6 +20,10 @@ void TForm1::ExecuteLesTaches() {
   Execution& e = *execution_;
   e.env.sortie = &e.sortie;
   e.env.horloge = &e.horloge;
+  // The window's own report channel: nothing another run left in the process's channel 2 can
+  // reach this report, and nothing of this one can reach theirs.
+  e.env.rapport = &e.rapport;
+  e.env.lanceur = lanceur_;
   e.env.dossierAppData = dossierAppData_;
   Verrouille(true);
   // The worker only fills the output list; the pane catches up on every tick.
@@ -33,7 +37,8 @@ void TForm1::ExecuteLesTaches() {
       resultat.interrompue = true;
       resultat.toutesReussies = false;
       resultat.erreur = "Erreur inattendue pendant l'exécution des tâches.";
-      VideCanal2();  // what the report holds must not leak into the next run's
+      // What the report holds so far must not open the next run's report.
+      e.rapport.Vide();
     }
     QMetaObject::invokeMethod(
         this, [this, resultat] { FinExecution(resultat); }, Qt::QueuedConnection);

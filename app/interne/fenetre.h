@@ -109,10 +109,11 @@ struct TForm1::Controles {
 };
 
 // A run of the task list: the worker thread fills the output list, the timer brings the pane up
-// to date.
+// to date, and the report goes to a channel of the window's own.
 struct TForm1::Execution {
   SortieFenetre sortie;
   HorlogeSysteme horloge;
+  CanalSortie rapport;
   EnvironnementExecution env;
   std::thread travailleur;
   QTimer* minuterie = nullptr;

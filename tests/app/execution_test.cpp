@@ -1,5 +1,6 @@
 // Running the task list from the window: the worker thread, the output pane fed by throttled
-// transfers, the locked window during a run, and a run broken off by an error.
+// transfers, the locked window during a run, a run broken off by an error, and the report channel
+// of the window's own.
 #include <atomic>
 #include <thread>
 
@@ -10,6 +11,7 @@
 #include "app/sortie_fenetre.h"
 #include "runner/execution.h"
 #include "tests/app/support_fenetre.h"
+#include "textio/esd.h"
 
 using namespace Qt::StringLiterals;
 using quernel::SortieFenetre;
@@ -36,6 +38,18 @@ QStringList Liste(const std::vector<std::string>& lignes) {
   for (const std::string& ligne : lignes) liste << Q(ligne);
   return liste;
 }
+
+// Starts no program: answers success, or throws what the runner does not catch.
+class LanceurQuiLance : public quernel::LanceurProgramme {
+ public:
+  quernel::platform::ProgramResult Lance(const std::string&, const std::string&,
+                                         const std::atomic<bool>*) override {
+    if (lance) throw Erreur{};
+    return {.dosError = 0, .ran = true, .exitCode = 0, .stopped = false};
+  }
+  struct Erreur {};
+  bool lance = true;
+};
 
 }  // namespace
 
@@ -156,6 +170,42 @@ class ExecutionTest : public TestFenetre {
     QVERIFY(Controle(*f_, "ButtonExecuteLesTaches")->isEnabled());
   }
 
+  // The report is the window's own: what another part of the process left in channel 2 neither
+  // enters it nor is taken away by the run.
+  void rapportPropreALaFenetre() {
+    quernel::Ecris2("ligne d'un autre");
+    ListeDesTaches(*f_)->setPlainText(u"-inactive\n"_s);
+    Clic(*f_, "ButtonExecuteLesTaches");
+    QTRY_VERIFY(!f_->EnCours());
+    const std::vector<std::string> canal2 = quernel::Canal2().Lignes();
+    quernel::VideCanal2();
+    QCOMPARE(ReadFileBytes(Rapport(*f_)), std::string("Tâche 1"));
+    QCOMPARE(Liste(canal2), QStringList{u"ligne d'un autre"_s});
+  }
+
+  // An exception that escapes the runner ends the run with a message; what the report held is
+  // dropped, so that the next run's report holds its own lines only.
+  void exceptionHorsDuCoeur() {
+    LanceurQuiLance lanceur;
+    f_ = env_->Fenetre(&lanceur);
+    const std::string cree = env_->arbre.Path("cree");
+    ListeDesTaches(*f_)->setPlainText(Q("CreateDirUTF8|" + cree + "\nExec|prog|"));
+    Clic(*f_, "ButtonExecuteLesTaches");
+    QTRY_VERIFY(!f_->EnCours());
+    QCOMPARE(env_->erreurs, QStringList{u"Erreur inattendue pendant l'exécution des tâches."_s});
+    QVERIFY(quernel::test::Exists(cree));
+    QVERIFY(!quernel::test::Exists(Rapport(*f_)));
+    QVERIFY(Controle(*f_, "ButtonExecuteLesTaches")->isEnabled());
+
+    lanceur.lance = false;
+    ListeDesTaches(*f_)->setPlainText(u"-inactive\nExec|prog|"_s);
+    Clic(*f_, "ButtonExecuteLesTaches");
+    QTRY_VERIFY(!f_->EnCours());
+    QCOMPARE(env_->erreurs.size(), 1);
+    QCOMPARE(ReadFileBytes(Rapport(*f_)),
+             std::string("Tâche 1\r\nTâche 2\r\nExec( \"prog\", \"\" )"));
+  }
+
   // A copy of many files shows, at the end, exactly the lines the runner wrote, counter included.
   void sortieIdentiqueALaListeDuCoeur() {
     for (const char* cote : {"a", "b"}) {
@@ -177,9 +227,11 @@ class ExecutionTest : public TestFenetre {
     };
     quernel::test::SortieMemoire reference;
     quernel::HorlogeSysteme horloge;
+    quernel::CanalSortie rapport;
     quernel::EnvironnementExecution envCoeur;
     envCoeur.sortie = &reference;
     envCoeur.horloge = &horloge;
+    envCoeur.rapport = &rapport;
     envCoeur.dossierAppData = f_->DossierAppData();
     quernel::ExecuteLesTaches(liste("a"), envCoeur);
 

@@ -16,8 +16,8 @@ EnvironnementFenetre::EnvironnementFenetre()
   arbre.MakeDir("profil");
 }
 
-std::unique_ptr<TForm1> EnvironnementFenetre::Fenetre() {
-  auto fenetre = std::make_unique<TForm1>(OptionsFenetre{DossierExe()});
+std::unique_ptr<TForm1> EnvironnementFenetre::Fenetre(LanceurProgramme* lanceur) {
+  auto fenetre = std::make_unique<TForm1>(OptionsFenetre{DossierExe(), lanceur});
   fenetre->MontreErreur = [this](const QString& message) { erreurs << message; };
   return fenetre;
 }

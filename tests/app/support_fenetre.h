@@ -25,8 +25,9 @@ class EnvironnementFenetre {
  public:
   EnvironnementFenetre();
 
-  // A window over this tree. Errors that break a run off are collected in `erreurs`.
-  std::unique_ptr<TForm1> Fenetre();
+  // A window over this tree. Errors that break a run off are collected in `erreurs`. The programs
+  // of "Exec" tasks are started by `lanceur` when one is given.
+  std::unique_ptr<TForm1> Fenetre(LanceurProgramme* lanceur = nullptr);
 
   // Folder of the executable, with a trailing delimiter.
   std::string DossierExe() const { return arbre.Path("exe") + "/"; }
