@@ -39,6 +39,27 @@ QStringList Liste(const std::vector<std::string>& lignes) {
   return liste;
 }
 
+// A task that holds the run open until the test releases it: its program waits until a file of
+// the tree exists. A test that fails before releasing it releases it on leaving, so that the
+// window it leaves behind does not wait for the program's own time limit.
+class TacheQuiAttend {
+ public:
+  explicit TacheQuiAttend(quernel::test::ScopedTempDir& arbre)
+      : arbre_(arbre), fichier_(arbre.Path("libere")) {}
+  ~TacheQuiAttend() { Libere(); }
+  TacheQuiAttend(const TacheQuiAttend&) = delete;
+  TacheQuiAttend& operator=(const TacheQuiAttend&) = delete;
+
+  std::string Ligne() const {
+    return std::string("Exec|") + QUERNEL_ATTENTE + "|\"" + fichier_ + "\"";
+  }
+  void Libere() const { arbre_.WriteFile("libere"); }
+
+ private:
+  quernel::test::ScopedTempDir& arbre_;
+  std::string fichier_;
+};
+
 // Starts no program: answers success, or throws what the runner does not catch.
 class LanceurQuiLance : public quernel::LanceurProgramme {
  public:
@@ -92,23 +113,30 @@ class ExecutionTest : public TestFenetre {
 
   // A window destroyed during a run waits for it and gives the busy cursor back.
   void fenetreDetruitePendantLExecution() {
-    ListeDesTaches(*f_)->setPlainText(u"Exec|/bin/sleep|1\n"_s);
+    const TacheQuiAttend attente(env_->arbre);
+    ListeDesTaches(*f_)->setPlainText(Q(attente.Ligne()));
     Clic(*f_, "ButtonExecuteLesTaches");
     QVERIFY(f_->EnCours());
     QVERIFY(QApplication::overrideCursor() != nullptr);
+    // The window learns of the run's end only from its event loop, which does not run here: the
+    // destruction meets the run going on, and waits for the program released now.
+    attente.Libere();
     f_.reset();
     QCOMPARE(QApplication::overrideCursor(), nullptr);
   }
 
-  // While a program runs, the window keeps handling events but takes no input that could change
-  // the task list or start another run; afterwards everything is as before.
+  // While a program runs, the window keeps handling events (the pane shows the lines done so
+  // far) but takes no input that could change the task list or start another run; afterwards
+  // everything is as before.
   void fenetreVerrouilleePendantLExecution() {
-    ListeDesTaches(*f_)->setPlainText(u"Exec|/bin/sleep|1\n"_s);
+    const std::string cree = env_->arbre.Path("avant");
+    const TacheQuiAttend attente(env_->arbre);
+    ListeDesTaches(*f_)->setPlainText(Q("CreateDirUTF8|" + cree + "\n" + attente.Ligne() + "\n"));
     Clic(*f_, "RadioButtonCopieRecents");
     Clic(*f_, "RadioButtonCopieMiseAJour");
     Clic(*f_, "ButtonExecuteLesTaches");
-    QVERIFY(f_->EnCours());
-    QTest::qWait(100);  // the event loop runs during the run
+    QTRY_COMPARE(Lignes(Sortie(*f_)).value(0),
+                 Q("Tâche 1 exécutée: CreateDirUTF8( \"" + cree + "\" )."));
     QVERIFY(f_->EnCours());
     QVERIFY(!Controle(*f_, "ButtonExecuteLesTaches")->isEnabled());
     QVERIFY(ListeDesTaches(*f_)->isReadOnly());
@@ -119,8 +147,9 @@ class ExecutionTest : public TestFenetre {
     f_->ExecuteLesTaches();
     Clic(*f_, "ButtonExecuteLaTacheFavorite");
     Clic(*f_, "ButtonCopieDossier");
-    QCOMPARE(f_->LignesDesTaches().size(), std::size_t{1});
+    QCOMPARE(f_->LignesDesTaches().size(), std::size_t{2});
 
+    attente.Libere();
     QTRY_VERIFY_WITH_TIMEOUT(!f_->EnCours(), 20000);
     QVERIFY(Controle(*f_, "ButtonExecuteLesTaches")->isEnabled());
     QVERIFY(!ListeDesTaches(*f_)->isReadOnly());
@@ -128,17 +157,20 @@ class ExecutionTest : public TestFenetre {
     // The builder pages come back in the state they had.
     QVERIFY(!Controle(*f_, "LEditCopieJours")->isEnabled());
     QVERIFY(Controle(*f_, "LabelMiseAJour")->isEnabled());
-    QCOMPARE(Lignes(Sortie(*f_)).size(), 3);
+    QCOMPARE(Lignes(Sortie(*f_)).size(), 4);
+    QCOMPARE(Lignes(Sortie(*f_)).value(1), u"Tâche 2 exécutée: \"quernel_attente\"."_s);
     QCOMPARE(Lignes(Sortie(*f_)).last(), LigneDeCloture(*f_));
   }
 
   // Closing during a run waits for its end.
   void fermetureApresLExecution() {
     f_->show();
-    ListeDesTaches(*f_)->setPlainText(u"Exec|/bin/sleep|1"_s);
+    const TacheQuiAttend attente(env_->arbre);
+    ListeDesTaches(*f_)->setPlainText(Q(attente.Ligne()));
     Clic(*f_, "ButtonExecuteLesTaches");
     f_->close();
     QVERIFY(f_->isVisible());
+    attente.Libere();
     QTRY_VERIFY_WITH_TIMEOUT(!f_->EnCours(), 20000);
     QVERIFY(!f_->isVisible());
   }
