@@ -55,7 +55,8 @@ struct SaisieCopie {
 // "CopieDossier|" and its six fields.
 std::string LigneCopieDossier(const SaisieCopie& copie);
 
-// "SupprimeFichiers|" and its four fields. The delete page offers no update mode.
+// "SupprimeFichiers|" and its four fields. The delete page offers no update mode; given one, the
+// age field holds its word as it would any other text.
 std::string LigneSupprimeFichiers(const std::string& dossier, bool sousDossiers,
                                   const std::string& filtre, const Age& age);
 
