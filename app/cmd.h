@@ -1,36 +1,30 @@
 // The main window `TForm1`: ten pages, the task builders, task files and favourites, and the run
-// of the task list on a worker thread while the window keeps painting.
+// of the task list on a worker thread while the window keeps painting. Its controls are its own;
+// they carry the names of the window's layout as object names (findChild), which is how a test or
+// a tool reaches one.
 #ifndef QUERNEL_APP_CMD_H_
 #define QUERNEL_APP_CMD_H_
 
 #include <functional>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include <QCheckBox>
-#include <QGroupBox>
 #include <QIcon>
-#include <QLabel>
-#include <QListWidget>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTabWidget>
+#include <QString>
 #include <QWidget>
-
-#include "app/champs.h"
-#include "app/sortie_fenetre.h"
-#include "runner/execution.h"
-
-class QTimer;
 
 namespace quernel {
 
-// Where the window takes its folders from. Empty fields take the platform's values.
+class LanceurProgramme;
+struct ResultatExecution;
+
+// Where the window takes its folders and programs from. Empty fields take the platform's.
 struct OptionsFenetre {
   // Folder of the executable, beside which "Tâches" and "Tâches/favorites" live.
   std::string dossierExe;
+  // Starts the programs of "Exec" tasks; the system's when null. Must outlive the window.
+  LanceurProgramme* lanceur = nullptr;
 };
 
 // The application icon ("MAINICON"), in every size it is drawn at.
@@ -54,160 +48,47 @@ class TForm1 : public QWidget {
   void AjouteTache(const std::string& ligne);
 
   // True while a run of the task list goes on.
-  bool EnCours() const { return travailleur_.joinable(); }
+  bool EnCours() const;
 
   // Shows the message of an error that broke a run off. A modal box unless replaced (tests).
   std::function<void(const QString& message)> MontreErreur;
 
-  // Event handlers and task methods, under the names the window's controls call.
+  // Shows page "Fichier", makes the working folders and sets the choosers' start folders. The
+  // constructor calls it once.
   void FormCreate();
+  // Appends the lines of the file named in the load field to the task list.
   void FichierOuvrir();
+  // Runs the task list on a worker thread; does nothing while a run goes on.
   void ExecuteLesTaches();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private Q_SLOTS:
+  // Page "Fichier".
   void ButtonExecuteLaTacheFavoriteClick();
   void ButtonFichierOuvrirClick();
   void ButtonEnregistrerSousClick();
+  // Page "Exécute les tâches".
   void ButtonExecuteLesTachesClick();
+  // The builders. The age choices of the copy and delete pages keep their own fields
+  // (TSelectionAge).
   void ButtonCreeNouveauDossierClick();
   void ButtonSupprimerDossierClick();
   void ButtonCopieDossierClick();
   void ButtonAjouteSupprimeDesFichiersClick();
   void ButtonEnleveAttributReadOnlyClick();
   void ButtonCommandeExterneClick();
-  void RadioButtonCopieTousAgesChange();
-  void RadioButtonCopieRecentsChange();
-  void RadioButtonCopieAnciensChange();
-  void RadioButtonCopieMiseAJourChange();
-  void RadioButtonSupprimeFichiersTousAgesChange();
   void CheckBoxDossierDateHeureChange();
-  void LEditCopieJoursChange();
-  void LEditCopieHeuresChange();
-  void LEditCopieMinutesChange();
-  void LEditSupprimeJoursChange();
-  void LEditSupprimeHeuresChange();
-  void LEditSupprimeMinutesChange();
-
-  // The controls, named as the window's layout names them.
-  QTabWidget* Notebook1;
-  QWidget* Page5;
-  QWidget* Page1;
-  QWidget* Page2;
-  QWidget* Page6;
-  QWidget* Page4;
-  QWidget* Page9;
-  QWidget* Page8;
-  QWidget* Page3;
-  QWidget* Page10;
-  QWidget* Page7;
-
-  QGroupBox* GroupBox4;
-  QListWidget* FileListBoxTachesFavorites;
-  QPushButton* ButtonExecuteLaTacheFavorite;
-  QGroupBox* GroupBox1;
-  QLabel* Label2;
-  TFileNameEdit* EditNomDuFichierAOuvrir;
-  QPushButton* ButtonFichierOuvrir;
-  QGroupBox* GroupBoxEnregistrerSous;
-  QLabel* Label4;
-  TDirectoryEdit* DirectoryEditEnregistrerSous;
-  TLabeledEdit* LEditNomFichierDesTaches;
-  QPushButton* ButtonEnregistrerSous;
-  QPlainTextEdit* MemoMoniteur;
-
-  QPlainTextEdit* MemoListeDesTaches;
-  QPlainTextEdit* MemoAideListeDesTaches;
-
-  QPushButton* ButtonExecuteLesTaches;
-  QPlainTextEdit* MemoSortie;
-
-  QGroupBox* GroupBox3;
-  QLabel* Label6;
-  TDirectoryEdit* DirectoryEditDossierPourNouveauDossier;
-  TLabeledEdit* LEditDossierACreer;
-  QPushButton* ButtonCreeNouveauDossier;
-  QGroupBox* GroupBoxSupprimeUnDossier;
-  QLabel* Label7;
-  TDirectoryEdit* DirectoryEditDossierASupprimer;
-  QCheckBox* CheckBoxOnlyChild;
-  QLabel* StaticText1;
-  QPushButton* ButtonSupprimerDossier;
-
-  QLabel* Label3;
-  TDirectoryEdit* DirectoryEditSource;
-  QCheckBox* CheckBoxInclureCopieSousDossiers;
-  TLabeledEdit* LEditCopieFiltre;
-  QGroupBox* GroupBox2;
-  QGroupBox* RadioGroup1;
-  QRadioButton* RadioButtonCopieTousAges;
-  QRadioButton* RadioButtonCopieRecents;
-  QRadioButton* RadioButtonCopieAnciens;
-  QRadioButton* RadioButtonCopieMiseAJour;
-  TLabeledEdit* LEditCopieJours;
-  TLabeledEdit* LEditCopieHeures;
-  TLabeledEdit* LEditCopieMinutes;
-  QLabel* LabelMiseAJour;
-  QLabel* Label9;
-  QLabel* Label1;
-  TDirectoryEdit* DirectoryEditDest;
-  QCheckBox* CheckBoxDossierDateHeure;
-  TLabeledEdit* LEditSousDossierDansDateHeure;
-  QLabel* LabelSousDossierDeDateHeure;
-  QPushButton* ButtonCopieDossier;
-  QPlainTextEdit* MemoAideCopieDossier;
-
-  QGroupBox* GroupBoxSupprimeFichiers;
-  QLabel* Label10;
-  TDirectoryEdit* DirectoryEditFichiersASupprimer;
-  QCheckBox* CheckBoxSupprimeFichiersSousDossiers;
-  TLabeledEdit* LEditFiltreFichiersASupprimer;
-  QGroupBox* GroupBoxSupprimeFichiersAges;
-  QGroupBox* RadioGroupSupprimeFichiersAges;
-  QRadioButton* RadioButtonSupprimeFichiersTousAges;
-  QRadioButton* RadioButtonSupprimeFichiersRecents;
-  QRadioButton* RadioButtonSupprimeFichiersAnciens;
-  TLabeledEdit* LEditSupprimeJours;
-  TLabeledEdit* LEditSupprimeHeures;
-  TLabeledEdit* LEditSupprimeMinutes;
-  QPushButton* ButtonAjouteSupprimeDesFichiers;
-  QPlainTextEdit* MemoSupprimeAide;
-
-  QGroupBox* GroupBoxAttributReadOnly;
-  QLabel* Label8;
-  TDirectoryEdit* DirectoryEditEnleveAttributReadOnly;
-  QCheckBox* CheckBoxOteReadOnlyDansSousDossiers;
-  TLabeledEdit* LEditFiltreAttributs;
-  QPushButton* ButtonEnleveAttributReadOnly;
-  QPlainTextEdit* MemoAttributs;
-
-  QLabel* Label5;
-  TFileNameEdit* FileNameEditCheminProgrammeExterne;
-  TLabeledEdit* LEditParametresDuProgrammeExt;
-  QPushButton* ButtonCommandeExterne;
-  QPlainTextEdit* MemoCommandeExterne;
-
-  QPlainTextEdit* MemoAide;
-  QPlainTextEdit* MemoAPropos;
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
 
  private:
-  void CreePages();
-  void CreePageFichier();
-  void CreePageListeDesTaches();
-  void CreePageExecute();
-  void CreePageDossier();
-  void CreePageCopie();
-  void CreePageSupprime();
-  void CreePageAttributs();
-  void CreePageCommande();
-  void CreePagesTextes();
+  struct Controles;
+  struct Execution;
+
   void Connecte();
   void RemplitFavoris();
   void MontrePage(const QString& titre);
   void AjouteAuMoniteur(const std::string& message);
-  void AgeChange(TLabeledEdit* champ);
-  // The copy page's age fields and update note, enabled or not as the selected age radio wants.
-  void ActiveChoixCopie(bool ages, bool miseAJour);
   // Disables what could change the task list or start a run, or gives it back.
   void Verrouille(bool pendantExecution);
   void Rafraichit();
@@ -216,13 +97,10 @@ class TForm1 : public QWidget {
   std::string dossierExe_;
   std::string dossierAppData_;
   std::string dossierUser_;
+  LanceurProgramme* lanceur_;
 
-  SortieFenetre sortie_;
-  HorlogeSysteme horloge_;
-  EnvironnementExecution env_;
-  std::thread travailleur_;
-  QTimer* minuterie_;
-  bool fermerApresExecution_ = false;
+  std::unique_ptr<Controles> c_;
+  std::unique_ptr<Execution> execution_;
 };
 
 }  // namespace quernel

@@ -4,9 +4,14 @@
 // Prints the milliseconds and the last two lines of the output pane.
 #include <cstdio>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QStringList>
+#include <QTabWidget>
+#include <QWidget>
 
 #include "app/cmd.h"
 
@@ -21,18 +26,25 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", message.toUtf8().constData());
   };
   fenetre.show();
-  fenetre.EditNomDuFichierAOuvrir->setText(QString::fromLocal8Bit(argv[1]));
+  // The controls, by the names the window gives them.
+  const auto controle = [&fenetre](const char* nom) {
+    return fenetre.findChild<QWidget*>(QLatin1String(nom));
+  };
+  controle("EditNomDuFichierAOuvrir")
+      ->findChild<QLineEdit*>()
+      ->setText(QString::fromLocal8Bit(argv[1]));
   fenetre.FichierOuvrir();
-  fenetre.Notebook1->setCurrentWidget(fenetre.Page2);
+  qobject_cast<QTabWidget*>(controle("Notebook1"))->setCurrentWidget(controle("Page2"));
   QApplication::processEvents();
 
   QElapsedTimer chrono;
   chrono.start();
-  fenetre.ButtonExecuteLesTaches->click();
+  qobject_cast<QAbstractButton*>(controle("ButtonExecuteLesTaches"))->click();
   while (fenetre.EnCours()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
   const qint64 ms = chrono.elapsed();
 
-  const QStringList lignes = fenetre.MemoSortie->toPlainText().split(QLatin1Char('\n'));
+  const QStringList lignes =
+      qobject_cast<QPlainTextEdit*>(controle("MemoSortie"))->toPlainText().split(QLatin1Char('\n'));
   std::printf("%lld ms\n", static_cast<long long>(ms));
   for (qsizetype i = std::max<qsizetype>(0, lignes.size() - 3); i < lignes.size(); ++i) {
     std::printf("%s\n", lignes[i].toUtf8().constData());

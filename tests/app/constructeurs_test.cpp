@@ -1,38 +1,48 @@
-// The "Ajoute ..." buttons, the age fields and the enabling of the building pages.
+// The "Ajoute ..." buttons end to end (each page's controls reach the line they build), the age
+// fields and the enabling of the building pages. The lines' exact form, case by case, is tested
+// on the builders themselves (tests/tasks/constructeurs_test.cpp).
 #include <functional>
 
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QtTest>
 
+#include "app/champs.h"
 #include "tests/app/support_fenetre.h"
 
+using namespace Qt::StringLiterals;
 using quernel::TForm1;
 using quernel::TLabeledEdit;
+using quernel::test::Clic;
+using quernel::test::Controle;
 using quernel::test::TestFenetre;
+using quernel::test::Texte;
 
-using Preparation = std::function<void(TForm1&)>;
+using Preparation = std::function<void(const TForm1&)>;
 Q_DECLARE_METATYPE(Preparation)
 
 namespace {
 
-// What the user does, in the words of the tests.
-void Texte(QLineEdit* champ, const char* texte) { champ->setText(QString::fromUtf8(texte)); }
-void Texte(quernel::TChampAvecBouton* champ, const char* texte) {
-  champ->setText(QString::fromUtf8(texte));
+void Ages(const TForm1& f, const char* jours, const char* heures, const char* minutes) {
+  Texte(f, "LEditCopieJours", QString::fromUtf8(jours));
+  Texte(f, "LEditCopieHeures", QString::fromUtf8(heures));
+  Texte(f, "LEditCopieMinutes", QString::fromUtf8(minutes));
 }
-void Ages(TForm1& f, const char* jours, const char* heures, const char* minutes) {
-  Texte(f.LEditCopieJours, jours);
-  Texte(f.LEditCopieHeures, heures);
-  Texte(f.LEditCopieMinutes, minutes);
+void AgesSupprime(const TForm1& f, const char* jours, const char* heures, const char* minutes) {
+  Texte(f, "LEditSupprimeJours", QString::fromUtf8(jours));
+  Texte(f, "LEditSupprimeHeures", QString::fromUtf8(heures));
+  Texte(f, "LEditSupprimeMinutes", QString::fromUtf8(minutes));
 }
-void AgesSupprime(TForm1& f, const char* jours, const char* heures, const char* minutes) {
-  Texte(f.LEditSupprimeJours, jours);
-  Texte(f.LEditSupprimeHeures, heures);
-  Texte(f.LEditSupprimeMinutes, minutes);
+void SourceEtDestination(const TForm1& f) {
+  Texte(f, "DirectoryEditSource", u"/a"_s);
+  Texte(f, "DirectoryEditDest", u"/b"_s);
 }
-void SourceEtDestination(TForm1& f) {
-  Texte(f.DirectoryEditSource, "/a");
-  Texte(f.DirectoryEditDest, "/b");
-}
+
+const char* const kAgesCopie[] = {"LEditCopieJours", "LEditCopieHeures", "LEditCopieMinutes"};
+const char* const kAgesSupprime[] = {"LEditSupprimeJours", "LEditSupprimeHeures",
+                                     "LEditSupprimeMinutes"};
 
 }  // namespace
 
@@ -45,182 +55,133 @@ class ConstructeursTest : public TestFenetre {
     QTest::addColumn<Preparation>("preparation");
     QTest::addColumn<QString>("bouton");
     QTest::addColumn<QString>("ligne");
-    const QString copie = QStringLiteral("ButtonCopieDossier");
+    const QString copie = u"ButtonCopieDossier"_s;
     QTest::newRow("copie, état initial")
         << Preparation(SourceEtDestination) << copie
         << "CopieDossier|/a|Inclure les sous-dossiers|*|MiseAJour|/b|";
-    QTest::newRow("copie, plus récents que 1 j 2 h 3 min") << Preparation([](TForm1& f) {
+    QTest::newRow("copie, plus récents que 1 j 2 h 3 min") << Preparation([](const TForm1& f) {
       SourceEtDestination(f);
-      f.RadioButtonCopieRecents->click();
+      Clic(f, "RadioButtonCopieRecents");
       Ages(f, "1", "2", "3");
     }) << copie << "CopieDossier|/a|Inclure les sous-dossiers|*|1563|/b|";
-    QTest::newRow("copie, plus anciens que 1 j 2 h 3 min") << Preparation([](TForm1& f) {
+    QTest::newRow("copie, plus anciens que 1 j 2 h 3 min") << Preparation([](const TForm1& f) {
       SourceEtDestination(f);
-      f.RadioButtonCopieAnciens->click();
+      Clic(f, "RadioButtonCopieAnciens");
       Ages(f, "1", "2", "3");
     }) << copie << "CopieDossier|/a|Inclure les sous-dossiers|*|-1563|/b|";
-    QTest::newRow("copie, plus anciens que, champs vides") << Preparation([](TForm1& f) {
-      SourceEtDestination(f);
-      f.RadioButtonCopieAnciens->click();
-    }) << copie << "CopieDossier|/a|Inclure les sous-dossiers|*|0|/b|";
-    QTest::newRow("copie, plus récents que, champs vides") << Preparation([](TForm1& f) {
-      SourceEtDestination(f);
-      f.RadioButtonCopieRecents->click();
-    }) << copie << "CopieDossier|/a|Inclure les sous-dossiers|*|0|/b|";
-    QTest::newRow("copie, 25 heures") << Preparation([](TForm1& f) {
-      SourceEtDestination(f);
-      f.RadioButtonCopieRecents->click();
-      Ages(f, "", "25", "");
-    }) << copie << "CopieDossier|/a|Inclure les sous-dossiers|*|1500|/b|";
-    QTest::newRow("copie, -1 jour collé") << Preparation([](TForm1& f) {
-      SourceEtDestination(f);
-      f.RadioButtonCopieRecents->click();
-      Ages(f, "-1", "", "");
-    }) << copie << "CopieDossier|/a|Inclure les sous-dossiers|*|-1440|/b|";
     QTest::newRow("copie, âge hors de l'intervalle signé 32 bits, borné")
-        << Preparation([](TForm1& f) {
+        << Preparation([](const TForm1& f) {
              SourceEtDestination(f);
-             f.RadioButtonCopieRecents->click();
+             Clic(f, "RadioButtonCopieRecents");
              Ages(f, "2000000", "", "");
            })
         << copie << "CopieDossier|/a|Inclure les sous-dossiers|*|2147483647|/b|";
-    QTest::newRow("copie, âge très ancien borné") << Preparation([](TForm1& f) {
-      SourceEtDestination(f);
-      f.RadioButtonCopieAnciens->click();
-      Ages(f, "2000000", "", "");
-    }) << copie << "CopieDossier|/a|Inclure les sous-dossiers|*|-2147483648|/b|";
-    QTest::newRow("copie, tous âges sans sous-dossiers, filtre") << Preparation([](TForm1& f) {
-      SourceEtDestination(f);
-      f.RadioButtonCopieTousAges->click();
-      f.CheckBoxInclureCopieSousDossiers->click();
-      Texte(f.LEditCopieFiltre, "*.doc;*.txt");
-    }) << copie << "CopieDossier|/a||*.doc;*.txt|TousAges|/b|";
-    QTest::newRow("copie, date-heure sans sous-dossier")
-        << Preparation([](TForm1& f) {
+    QTest::newRow("copie, tous âges sans sous-dossiers, filtre")
+        << Preparation([](const TForm1& f) {
              SourceEtDestination(f);
-             f.CheckBoxDossierDateHeure->click();
+             Clic(f, "RadioButtonCopieTousAges");
+             Clic(f, "CheckBoxInclureCopieSousDossiers");
+             Texte(f, "LEditCopieFiltre", u"*.doc;*.txt"_s);
            })
-        << copie
-        << "CopieDossier|/a|Inclure les sous-dossiers|*|MiseAJour|/b|Créer dossier date-heure";
+        << copie << "CopieDossier|/a||*.doc;*.txt|TousAges|/b|";
     QTest::newRow("copie, date-heure et sous-dossier")
-        << Preparation([](TForm1& f) {
+        << Preparation([](const TForm1& f) {
              SourceEtDestination(f);
-             f.CheckBoxDossierDateHeure->click();
-             Texte(f.LEditSousDossierDansDateHeure, "x");
+             Clic(f, "CheckBoxDossierDateHeure");
+             Texte(f, "LEditSousDossierDansDateHeure", u"x"_s);
            })
         << copie
         << "CopieDossier|/a|Inclure les sous-dossiers|*|MiseAJour|/b|Créer dossier date-heure/x";
-    QTest::newRow("copie, sous-dossier de blancs écrit")
-        << Preparation([](TForm1& f) {
+    QTest::newRow("copie, sous-dossier tapé puis case décochée")
+        << Preparation([](const TForm1& f) {
              SourceEtDestination(f);
-             f.CheckBoxDossierDateHeure->click();
-             Texte(f.LEditSousDossierDansDateHeure, "  ");
+             Clic(f, "CheckBoxDossierDateHeure");
+             Texte(f, "LEditSousDossierDansDateHeure", u"x"_s);
+             Clic(f, "CheckBoxDossierDateHeure");
            })
-        << copie
-        << "CopieDossier|/a|Inclure les sous-dossiers|*|MiseAJour|/b|Créer dossier date-heure/  ";
-    QTest::newRow("copie, sous-dossier tapé puis case décochée") << Preparation([](TForm1& f) {
-      SourceEtDestination(f);
-      f.CheckBoxDossierDateHeure->click();
-      Texte(f.LEditSousDossierDansDateHeure, "x");
-      f.CheckBoxDossierDateHeure->click();
-    }) << copie << "CopieDossier|/a|Inclure les sous-dossiers|*|MiseAJour|/b|";
-    QTest::newRow("copie, valeur gardée pendant la désactivation") << Preparation([](TForm1& f) {
-      SourceEtDestination(f);
-      f.RadioButtonCopieRecents->click();
-      Ages(f, "5", "", "");
-      f.RadioButtonCopieTousAges->click();
-      f.RadioButtonCopieRecents->click();
-    }) << copie << "CopieDossier|/a|Inclure les sous-dossiers|*|7200|/b|";
+        << copie << "CopieDossier|/a|Inclure les sous-dossiers|*|MiseAJour|/b|";
+    QTest::newRow("copie, valeur gardée pendant la désactivation")
+        << Preparation([](const TForm1& f) {
+             SourceEtDestination(f);
+             Clic(f, "RadioButtonCopieRecents");
+             Ages(f, "5", "", "");
+             Clic(f, "RadioButtonCopieTousAges");
+             Clic(f, "RadioButtonCopieRecents");
+           })
+        << copie << "CopieDossier|/a|Inclure les sous-dossiers|*|7200|/b|";
     QTest::newRow("copie, champs vides et séparateur tapé")
-        << Preparation([](TForm1& f) { Texte(f.LEditCopieFiltre, "a|b"); }) << copie
+        << Preparation([](const TForm1& f) { Texte(f, "LEditCopieFiltre", u"a|b"_s); }) << copie
         << "CopieDossier||Inclure les sous-dossiers|a|b|MiseAJour||";
 
-    const QString cree = QStringLiteral("ButtonCreeNouveauDossier");
-    QTest::newRow("création, parent et nom") << Preparation([](TForm1& f) {
-      Texte(f.DirectoryEditDossierPourNouveauDossier, "/a");
-      Texte(f.LEditDossierACreer, "b");
-    }) << cree << "CreateDirUTF8|/a/b";
-    QTest::newRow("création, parent avec délimiteur final") << Preparation([](TForm1& f) {
-      Texte(f.DirectoryEditDossierPourNouveauDossier, "/a/");
-      Texte(f.LEditDossierACreer, "b");
-    }) << cree << "CreateDirUTF8|/a/b";
-    QTest::newRow("création, parent vide")
-        << Preparation([](TForm1& f) { Texte(f.LEditDossierACreer, "b"); }) << cree
-        << "CreateDirUTF8|b";
-    QTest::newRow("création, nom vide")
-        << Preparation([](TForm1& f) { Texte(f.DirectoryEditDossierPourNouveauDossier, "/a"); })
-        << cree << "CreateDirUTF8|/a/";
-    QTest::newRow("création, seul le délimiteur du système compte") << Preparation([](TForm1& f) {
-      Texte(f.DirectoryEditDossierPourNouveauDossier, "a\\");
-      Texte(f.LEditDossierACreer, "b");
-    }) << cree << "CreateDirUTF8|a\\/b";
+    QTest::newRow("création, parent et nom") << Preparation([](const TForm1& f) {
+      Texte(f, "DirectoryEditDossierPourNouveauDossier", u"/a"_s);
+      Texte(f, "LEditDossierACreer", u"b"_s);
+    }) << u"ButtonCreeNouveauDossier"_s << "CreateDirUTF8|/a/b";
 
-    const QString supprimeDossier = QStringLiteral("ButtonSupprimerDossier");
+    const QString supprimeDossier = u"ButtonSupprimerDossier"_s;
     QTest::newRow("suppression de dossier")
-        << Preparation([](TForm1& f) { Texte(f.DirectoryEditDossierASupprimer, "/x"); })
+        << Preparation([](const TForm1& f) { Texte(f, "DirectoryEditDossierASupprimer", u"/x"_s); })
         << supprimeDossier << "DeleteDirectory|/x|";
-    QTest::newRow("suppression de dossier, vider seulement") << Preparation([](TForm1& f) {
-      Texte(f.DirectoryEditDossierASupprimer, "/x");
-      f.CheckBoxOnlyChild->click();
+    QTest::newRow("suppression de dossier, vider seulement") << Preparation([](const TForm1& f) {
+      Texte(f, "DirectoryEditDossierASupprimer", u"/x"_s);
+      Clic(f, "CheckBoxOnlyChild");
     }) << supprimeDossier << "DeleteDirectory|/x|Vider seulement";
 
-    const QString supprime = QStringLiteral("ButtonAjouteSupprimeDesFichiers");
-    QTest::newRow("suppression de fichiers, état initial")
-        << Preparation([](TForm1& f) { Texte(f.DirectoryEditFichiersASupprimer, "/x"); })
-        << supprime << "SupprimeFichiers|/x||*|TousAges";
-    QTest::newRow("suppression de fichiers récents, sous-dossiers") << Preparation([](TForm1& f) {
-      Texte(f.DirectoryEditFichiersASupprimer, "/x");
-      f.CheckBoxSupprimeFichiersSousDossiers->click();
-      f.RadioButtonSupprimeFichiersRecents->click();
-      AgesSupprime(f, "1", "2", "3");
-    }) << supprime << "SupprimeFichiers|/x|Inclure les sous-dossiers|*|1563";
-    QTest::newRow("suppression de fichiers anciens") << Preparation([](TForm1& f) {
-      Texte(f.DirectoryEditFichiersASupprimer, "/x");
-      Texte(f.LEditFiltreFichiersASupprimer, "*.tmp");
-      f.RadioButtonSupprimeFichiersAnciens->click();
+    const QString supprime = u"ButtonAjouteSupprimeDesFichiers"_s;
+    QTest::newRow("suppression de fichiers, état initial") << Preparation([](const TForm1& f) {
+      Texte(f, "DirectoryEditFichiersASupprimer", u"/x"_s);
+    }) << supprime << "SupprimeFichiers|/x||*|TousAges";
+    QTest::newRow("suppression de fichiers récents, sous-dossiers")
+        << Preparation([](const TForm1& f) {
+             Texte(f, "DirectoryEditFichiersASupprimer", u"/x"_s);
+             Clic(f, "CheckBoxSupprimeFichiersSousDossiers");
+             Clic(f, "RadioButtonSupprimeFichiersRecents");
+             AgesSupprime(f, "1", "2", "3");
+           })
+        << supprime << "SupprimeFichiers|/x|Inclure les sous-dossiers|*|1563";
+    QTest::newRow("suppression de fichiers anciens") << Preparation([](const TForm1& f) {
+      Texte(f, "DirectoryEditFichiersASupprimer", u"/x"_s);
+      Texte(f, "LEditFiltreFichiersASupprimer", u"*.tmp"_s);
+      Clic(f, "RadioButtonSupprimeFichiersAnciens");
       AgesSupprime(f, "", "", "90");
     }) << supprime << "SupprimeFichiers|/x||*.tmp|-90";
 
-    const QString attributs = QStringLiteral("ButtonEnleveAttributReadOnly");
-    QTest::newRow("attributs, état initial")
-        << Preparation([](TForm1& f) { Texte(f.DirectoryEditEnleveAttributReadOnly, "/x"); })
-        << attributs << "OteAttributs|/x|Inclure les sous-dossiers|*";
-    QTest::newRow("attributs, sans sous-dossiers") << Preparation([](TForm1& f) {
-      Texte(f.DirectoryEditEnleveAttributReadOnly, "/x");
-      f.CheckBoxOteReadOnlyDansSousDossiers->click();
+    const QString attributs = u"ButtonEnleveAttributReadOnly"_s;
+    QTest::newRow("attributs, état initial") << Preparation([](const TForm1& f) {
+      Texte(f, "DirectoryEditEnleveAttributReadOnly", u"/x"_s);
+    }) << attributs << "OteAttributs|/x|Inclure les sous-dossiers|*";
+    QTest::newRow("attributs, sans sous-dossiers") << Preparation([](const TForm1& f) {
+      Texte(f, "DirectoryEditEnleveAttributReadOnly", u"/x"_s);
+      Clic(f, "CheckBoxOteReadOnlyDansSousDossiers");
     }) << attributs << "OteAttributs|/x||*";
 
-    const QString commande = QStringLiteral("ButtonCommandeExterne");
-    QTest::newRow("commande, paramètres vides")
-        << Preparation([](TForm1& f) { Texte(f.FileNameEditCheminProgrammeExterne, "/bin/prog"); })
-        << commande << "Exec|/bin/prog|";
-    QTest::newRow("commande avec paramètres") << Preparation([](TForm1& f) {
-      Texte(f.FileNameEditCheminProgrammeExterne, "/bin/sh");
-      Texte(f.LEditParametresDuProgrammeExt, "-c \"echo a\"");
-    }) << commande << "Exec|/bin/sh|-c \"echo a\"";
+    QTest::newRow("commande avec paramètres") << Preparation([](const TForm1& f) {
+      Texte(f, "FileNameEditCheminProgrammeExterne", u"/bin/sh"_s);
+      Texte(f, "LEditParametresDuProgrammeExt", u"-c \"echo a\""_s);
+    }) << u"ButtonCommandeExterne"_s << "Exec|/bin/sh|-c \"echo a\"";
   }
   void lignes() {
     QFETCH(Preparation, preparation);
     QFETCH(QString, bouton);
     QFETCH(QString, ligne);
-    f_->Notebook1->setCurrentWidget(f_->Page4);
+    auto* notebook = Controle<QTabWidget>(*f_, "Notebook1");
+    QWidget* page = Controle(*f_, "Page4");
+    notebook->setCurrentWidget(page);
     preparation(*f_);
-    auto* b = f_->findChild<QPushButton*>(bouton);
-    QVERIFY(b != nullptr);
-    b->click();
+    Clic(*f_, bouton.toLatin1().constData());
     const std::vector<std::string> lignes = f_->LignesDesTaches();
     QCOMPARE(lignes.size(), std::size_t{1});
     QCOMPARE(QString::fromStdString(lignes[0]), ligne);
     // The button appends and does nothing else: the page shown stays.
-    QCOMPARE(f_->Notebook1->currentWidget(), f_->Page4);
+    QCOMPARE(notebook->currentWidget(), page);
   }
 
   // Each click appends, also the same line again, after what the user typed.
   void chaqueClicAjoute() {
-    f_->MemoListeDesTaches->setPlainText(QStringLiteral("-inactive"));
-    Texte(f_->DirectoryEditDossierASupprimer, "/x");
-    f_->ButtonSupprimerDossier->click();
-    f_->ButtonSupprimerDossier->click();
+    quernel::test::ListeDesTaches(*f_)->setPlainText(u"-inactive"_s);
+    Texte(*f_, "DirectoryEditDossierASupprimer", u"/x"_s);
+    Clic(*f_, "ButtonSupprimerDossier");
+    Clic(*f_, "ButtonSupprimerDossier");
     const std::vector<std::string> attendues = {"-inactive", "DeleteDirectory|/x|",
                                                 "DeleteDirectory|/x|"};
     QCOMPARE(f_->LignesDesTaches(), attendues);
@@ -262,13 +223,14 @@ class ConstructeursTest : public TestFenetre {
     QFETCH(QString, texte);
     QFETCH(QString, reste);
     QFETCH(int, valeur);
-    for (TLabeledEdit* champ :
-         {f_->LEditCopieJours, f_->LEditCopieHeures, f_->LEditCopieMinutes, f_->LEditSupprimeJours,
-          f_->LEditSupprimeHeures, f_->LEditSupprimeMinutes}) {
-      champ->Tag = 99;
-      champ->setText(texte);
-      QCOMPARE(champ->text(), reste);
-      QCOMPARE(champ->Tag, valeur);
+    for (const char* const* noms : {kAgesCopie, kAgesSupprime}) {
+      for (int i = 0; i < 3; ++i) {
+        auto* champ = Controle<TLabeledEdit>(*f_, noms[i]);
+        champ->Tag = 99;
+        champ->setText(texte);
+        QCOMPARE(champ->text(), reste);
+        QCOMPARE(champ->Tag, valeur);
+      }
     }
   }
 
@@ -293,10 +255,11 @@ class ConstructeursTest : public TestFenetre {
     QFETCH(QString, touches);
     QFETCH(QString, reste);
     QFETCH(int, valeur);
-    f_->RadioButtonCopieRecents->click();
-    QTest::keyClicks(f_->LEditCopieHeures, touches);
-    QCOMPARE(f_->LEditCopieHeures->text(), reste);
-    QCOMPARE(f_->LEditCopieHeures->Tag, valeur);
+    Clic(*f_, "RadioButtonCopieRecents");
+    auto* heures = Controle<TLabeledEdit>(*f_, "LEditCopieHeures");
+    QTest::keyClicks(heures, touches);
+    QCOMPARE(heures->text(), reste);
+    QCOMPARE(heures->Tag, valeur);
   }
 
   // From each age choice of the copy page to each other: the age fields and the update note.
@@ -321,51 +284,63 @@ class ConstructeursTest : public TestFenetre {
     QFETCH(QString, vers);
     QFETCH(bool, agesActifs);
     QFETCH(bool, noteActive);
-    f_->findChild<QRadioButton*>(depuis)->click();
-    f_->findChild<QRadioButton*>(vers)->click();
-    for (TLabeledEdit* champ : {f_->LEditCopieJours, f_->LEditCopieHeures, f_->LEditCopieMinutes}) {
+    Clic(*f_, depuis.toLatin1().constData());
+    Clic(*f_, vers.toLatin1().constData());
+    for (const char* nom : kAgesCopie) {
+      auto* champ = Controle<TLabeledEdit>(*f_, nom);
       QCOMPARE(champ->isEnabled(), agesActifs);
       QCOMPARE(champ->EditLabel()->isEnabled(), agesActifs);
     }
-    QCOMPARE(f_->LabelMiseAJour->isEnabled(), noteActive);
+    QCOMPARE(Controle<QLabel>(*f_, "LabelMiseAJour")->isEnabled(), noteActive);
   }
 
+  // The delete page has no update mode and no note: from each of its choices to each other.
   void activationSuppression_data() {
-    QTest::addColumn<QStringList>("clics");
+    QTest::addColumn<QString>("depuis");
+    QTest::addColumn<QString>("vers");
     QTest::addColumn<bool>("agesActifs");
-    QTest::newRow("récents") << QStringList{"RadioButtonSupprimeFichiersRecents"} << true;
-    QTest::newRow("anciens") << QStringList{"RadioButtonSupprimeFichiersAnciens"} << true;
-    QTest::newRow("récents puis anciens")
-        << QStringList{"RadioButtonSupprimeFichiersRecents", "RadioButtonSupprimeFichiersAnciens"}
-        << true;
-    QTest::newRow("anciens puis tous âges")
-        << QStringList{"RadioButtonSupprimeFichiersAnciens", "RadioButtonSupprimeFichiersTousAges"}
-        << false;
+    const char* radios[] = {"RadioButtonSupprimeFichiersTousAges",
+                            "RadioButtonSupprimeFichiersRecents",
+                            "RadioButtonSupprimeFichiersAnciens"};
+    const bool ages[] = {false, true, true};
+    for (const char* depuis : radios) {
+      for (int i = 0; i < 3; ++i) {
+        QTest::addRow("%s -> %s", depuis + 27, radios[i] + 27)
+            << QString::fromUtf8(depuis) << QString::fromUtf8(radios[i]) << ages[i];
+      }
+    }
   }
   void activationSuppression() {
-    QFETCH(QStringList, clics);
+    QFETCH(QString, depuis);
+    QFETCH(QString, vers);
     QFETCH(bool, agesActifs);
-    for (const QString& radio : clics) f_->findChild<QRadioButton*>(radio)->click();
-    for (TLabeledEdit* champ :
-         {f_->LEditSupprimeJours, f_->LEditSupprimeHeures, f_->LEditSupprimeMinutes}) {
+    Clic(*f_, depuis.toLatin1().constData());
+    Clic(*f_, vers.toLatin1().constData());
+    for (const char* nom : kAgesSupprime) {
+      auto* champ = Controle<TLabeledEdit>(*f_, nom);
       QCOMPARE(champ->isEnabled(), agesActifs);
       QCOMPARE(champ->EditLabel()->isEnabled(), agesActifs);
     }
+    auto* groupe = Controle<QGroupBox>(*f_, "GroupBoxSupprimeFichiersAges");
+    QCOMPARE(groupe->findChildren<QRadioButton*>().size(), 3);
+    QCOMPARE(groupe->findChildren<QLabel*>().size(), 3);  // the captions of the three fields
   }
 
   void activationDateHeure() {
-    f_->CheckBoxDossierDateHeure->click();
-    QVERIFY(f_->LEditSousDossierDansDateHeure->isEnabled());
-    QVERIFY(f_->LEditSousDossierDansDateHeure->EditLabel()->isEnabled());
-    QVERIFY(f_->LabelSousDossierDeDateHeure->isEnabled());
-    Texte(f_->LEditSousDossierDansDateHeure, "x");
-    f_->CheckBoxDossierDateHeure->click();
-    QVERIFY(!f_->LEditSousDossierDansDateHeure->isEnabled());
-    QVERIFY(!f_->LEditSousDossierDansDateHeure->EditLabel()->isEnabled());
-    QVERIFY(!f_->LabelSousDossierDeDateHeure->isEnabled());
+    auto* sousDossier = Controle<TLabeledEdit>(*f_, "LEditSousDossierDansDateHeure");
+    auto* note = Controle<QLabel>(*f_, "LabelSousDossierDeDateHeure");
+    Clic(*f_, "CheckBoxDossierDateHeure");
+    QVERIFY(sousDossier->isEnabled());
+    QVERIFY(sousDossier->EditLabel()->isEnabled());
+    QVERIFY(note->isEnabled());
+    sousDossier->setText(u"x"_s);
+    Clic(*f_, "CheckBoxDossierDateHeure");
+    QVERIFY(!sousDossier->isEnabled());
+    QVERIFY(!sousDossier->EditLabel()->isEnabled());
+    QVERIFY(!note->isEnabled());
     // The text stays through the disabling.
-    f_->CheckBoxDossierDateHeure->click();
-    QCOMPARE(f_->LEditSousDossierDansDateHeure->text(), QStringLiteral("x"));
+    Clic(*f_, "CheckBoxDossierDateHeure");
+    QCOMPARE(sousDossier->text(), u"x"_s);
   }
 };
 

@@ -1,16 +1,23 @@
 // The window as it opens: pages, controls and their initial states, start-up folders, favourites
 // list, folder choosers and the fixed texts.
+#include <QAbstractButton>
 #include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
 #include <QTabWidget>
 #include <QtTest>
 
+#include "app/champs.h"
 #include "tests/app/support_fenetre.h"
 
+using namespace Qt::StringLiterals;
 using quernel::TChampAvecBouton;
 using quernel::TDirectoryEdit;
 using quernel::TFileNameEdit;
 using quernel::TForm1;
 using quernel::TLabeledEdit;
+using quernel::test::Controle;
 using quernel::test::Lignes;
 using quernel::test::TestFenetre;
 using quernel::test::VariableTemporaire;
@@ -25,6 +32,25 @@ QStringList Liste(std::initializer_list<const char*> lignes) {
   return liste;
 }
 
+// The six folder fields whose choosers start in the profile folder.
+const char* const kDossiersDepuisLeProfil[] = {"DirectoryEditSource",
+                                               "DirectoryEditDest",
+                                               "DirectoryEditDossierPourNouveauDossier",
+                                               "DirectoryEditDossierASupprimer",
+                                               "DirectoryEditEnleveAttributReadOnly",
+                                               "DirectoryEditFichiersASupprimer"};
+
+QPlainTextEdit* Memo(const quernel::TForm1& f, const char* nom) {
+  return Controle<QPlainTextEdit>(f, nom);
+}
+
+QStringList Favoris(const quernel::TForm1& f) {
+  auto* liste = Controle<QListWidget>(f, "FileListBoxTachesFavorites");
+  QStringList noms;
+  for (int i = 0; i < liste->count(); ++i) noms << liste->item(i)->text();
+  return noms;
+}
+
 }  // namespace
 
 class FenetreTest : public TestFenetre {
@@ -32,16 +58,16 @@ class FenetreTest : public TestFenetre {
 
  private Q_SLOTS:
   void fenetre() {
-    QCOMPARE(f_->objectName(), QStringLiteral("Form1"));
-    QCOMPARE(f_->windowTitle(), QStringLiteral("Quernel"));
+    QCOMPARE(f_->objectName(), u"Form1"_s);
+    QCOMPARE(f_->windowTitle(), u"Quernel"_s);
     QVERIFY(!f_->windowIcon().isNull());
     QVERIFY(f_->windowIcon().availableSizes().contains(QSize(256, 256)));
     QVERIFY(f_->minimumWidth() > 0 && f_->minimumHeight() > 0);
     QCOMPARE(f_->size(), QSize(1219, 800));
     // Every control inherits the fixed-pitch font.
-    for (QWidget* controle :
-         {static_cast<QWidget*>(f_.get()), static_cast<QWidget*>(f_->ButtonCopieDossier),
-          static_cast<QWidget*>(f_->MemoListeDesTaches)}) {
+    for (const QWidget* controle :
+         {static_cast<QWidget*>(f_.get()), Controle(*f_, "ButtonCopieDossier"),
+          Controle(*f_, "MemoListeDesTaches")}) {
       const QFontMetrics mesure(controle->font());
       QCOMPARE(mesure.horizontalAdvance(QLatin1Char('i')),
                mesure.horizontalAdvance(QLatin1Char('M')));
@@ -73,14 +99,15 @@ class FenetreTest : public TestFenetre {
     QFETCH(int, index);
     QFETCH(QString, nom);
     QFETCH(QString, titre);
-    auto* notebook = f_->findChild<QTabWidget*>(QStringLiteral("Notebook1"));
-    QVERIFY(notebook != nullptr);
+    auto* notebook = Controle<QTabWidget>(*f_, "Notebook1");
     QCOMPARE(notebook->count(), 10);
     QCOMPARE(notebook->widget(index)->objectName(), nom);
     QCOMPARE(notebook->tabText(index), titre);
   }
 
-  void ouvreSurFichier() { QCOMPARE(f_->Notebook1->currentWidget(), f_->Page5); }
+  void ouvreSurFichier() {
+    QCOMPARE(Controle<QTabWidget>(*f_, "Notebook1")->currentWidget(), Controle(*f_, "Page5"));
+  }
 
   // Caption (or the caption label of a labelled edit), text, enabled state and check state of
   // every control that has one, as the window opens.
@@ -264,14 +291,14 @@ class FenetreTest : public TestFenetre {
   }
 
   void textes() {
-    QCOMPARE(Lignes(f_->MemoMoniteur),
+    QCOMPARE(Lignes(Memo(*f_, "MemoMoniteur")),
              Liste({"TACHES ELEMENTAIRES, TACHES, TACHES FAVORITES", "Voir sous l'onglet \"Aide\".",
                     "", "", "   ", "", "", ""}));
     QCOMPARE(
-        Lignes(f_->MemoAPropos),
+        Lignes(Memo(*f_, "MemoAPropos")),
         Liste({"A propos de l'application \"Quernel (Quernel.exe)\"", "", "",
                "Mise à jour disponible sur https://quernel.example/", "", "Version 2009-11-12-A"}));
-    QCOMPARE(Lignes(f_->MemoCommandeExterne),
+    QCOMPARE(Lignes(Memo(*f_, "MemoCommandeExterne")),
              Liste({"Exemple 1:", "            C:\\Program Files\\Internet Explorer\\iexplore.exe",
                     "            https://quernel.example/", "",
                     "Exemple 2:", "            C:\\Windows\\System32\\CMD.exe",
@@ -279,24 +306,24 @@ class FenetreTest : public TestFenetre {
                     "Exemple 3:", "           C:\\Windows\\System32\\robocopy.exe",
                     "           /S \"C:\\Users\\Ulvane\\Temporaires\" \"C:\\Users\\Ulvane\\Work\" "
                     "/LOG:\"Robocopy-Journal.txt\""}));
-    QCOMPARE(Lignes(f_->MemoSupprimeAide),
+    QCOMPARE(Lignes(Memo(*f_, "MemoSupprimeAide")),
              Liste({"FILTRE DE FICHIERS", "Voir sous l'onglet \"Aide\".", "",
                     "POUR SUPPRIMER UN SEUL FICHIER", "    - ne pas \"Inclure les sous-dossiers\";",
                     "    - comme filtre, entrer le nom du fichier;",
                     "    - sélectionner les fichiers \"De tous âges\".", "", ""}));
-    const QStringList copie = Lignes(f_->MemoAideCopieDossier);
+    const QStringList copie = Lignes(Memo(*f_, "MemoAideCopieDossier"));
     QCOMPARE(copie.value(4),
              QStringLiteral("Si la source est \"c:\\da\\db\" et la destination \"c:\\dx\\dy\\dz\", "
                             "alors le contenu du dossier db est copié dans le dossier dz."));
     QVERIFY(copie.value(6).endsWith(QStringLiteral("(sans tenir compte de son âge) ")));
-    const QStringList liste = Lignes(f_->MemoAideListeDesTaches);
+    const QStringList liste = Lignes(Memo(*f_, "MemoAideListeDesTaches"));
     QCOMPARE(liste.value(6), QStringLiteral("Pour enregistrer la \"Liste des tâches\",  utiliser "
                                             "sous l'onglet \"Fichiers\" la rubrique \"Enregistrer "
                                             "sous\"."));
     // The favourites folder is named with this system's delimiter.
     QCOMPARE(liste.value(7), QStringLiteral("Pour définir une tâche favorite, enregistrer la tâche "
                                             "dans le dossier \"Tâches/favorites\"."));
-    const QStringList aide = Lignes(f_->MemoAide);
+    const QStringList aide = Lignes(Memo(*f_, "MemoAide"));
     QCOMPARE(aide.value(1),
              QStringLiteral("     *        signifie qu'il faut copier tous les fichiers."));
     QCOMPARE(aide.value(6),
@@ -304,18 +331,18 @@ class FenetreTest : public TestFenetre {
                             "(points-virgules). "));
     QCOMPARE(aide.value(31),
              QStringLiteral("\"1-début.txt\", \"2-traitement.txt\", \"3-fin.txt\"."));
-    QCOMPARE(Lignes(f_->MemoAttributs).value(0),
+    QCOMPARE(Lignes(Memo(*f_, "MemoAttributs")).value(0),
              QStringLiteral(
                  "ATTRIBUTS DE FICHIERS ET SUPPRESSION DE FICHIERS OU SUPPRESSION DE DOSSIERS"));
   }
 
   // The about pane can be edited; a new window shows its text again.
   void aProposRevientAuDemarrage() {
-    const QString texte = f_->MemoAPropos->toPlainText();
-    QTest::keyClicks(f_->MemoAPropos, QStringLiteral("modifie"));
-    QVERIFY(f_->MemoAPropos->toPlainText() != texte);
+    const QString texte = Memo(*f_, "MemoAPropos")->toPlainText();
+    QTest::keyClicks(Memo(*f_, "MemoAPropos"), QStringLiteral("modifie"));
+    QVERIFY(Memo(*f_, "MemoAPropos")->toPlainText() != texte);
     auto autre = env_->Fenetre();
-    QCOMPARE(autre->MemoAPropos->toPlainText(), texte);
+    QCOMPARE(Memo(*autre, "MemoAPropos")->toPlainText(), texte);
   }
 
   void demarrageCreeLesDossiers() {
@@ -327,14 +354,13 @@ class FenetreTest : public TestFenetre {
     QVERIFY(quernel::test::Exists(appData));
     QCOMPARE(f_->DossierUser(), env_->arbre.Path("profil"));
     // The first start found no favourites folder: its list is empty.
-    QCOMPARE(f_->FileListBoxTachesFavorites->count(), 0);
+    QCOMPARE(Favoris(*f_), QStringList());
     // Only the choosers' start folders are set, no field's text.
-    QCOMPARE(f_->DirectoryEditEnregistrerSous->RootDir, exe + "Tâches");
-    QCOMPARE(f_->DirectoryEditEnregistrerSous->text(), QString());
-    for (TDirectoryEdit* champ :
-         {f_->DirectoryEditSource, f_->DirectoryEditDest,
-          f_->DirectoryEditDossierPourNouveauDossier, f_->DirectoryEditDossierASupprimer,
-          f_->DirectoryEditEnleveAttributReadOnly, f_->DirectoryEditFichiersASupprimer}) {
+    auto* enregistrerSous = Controle<TDirectoryEdit>(*f_, "DirectoryEditEnregistrerSous");
+    QCOMPARE(enregistrerSous->RootDir, exe + "Tâches");
+    QCOMPARE(enregistrerSous->text(), QString());
+    for (const char* nom : kDossiersDepuisLeProfil) {
+      auto* champ = Controle<TDirectoryEdit>(*f_, nom);
       QCOMPARE(champ->RootDir, env_->arbre.Path("profil"));
       QCOMPARE(champ->text(), QString());
     }
@@ -344,7 +370,7 @@ class FenetreTest : public TestFenetre {
     env_->arbre.WriteFile("exe/Tâches/favorites/a.txt", "x");
     auto autre = env_->Fenetre();
     QCOMPARE(quernel::test::ReadFileBytes(env_->DossierFavoris() + "/a.txt"), std::string("x"));
-    QCOMPARE(autre->FileListBoxTachesFavorites->count(), 1);
+    QCOMPARE(Favoris(*autre), QStringList{u"a.txt"_s});
   }
 
   // Without USERPROFILE, the profile folder is HOME.
@@ -356,7 +382,9 @@ class FenetreTest : public TestFenetre {
       autre = env_->Fenetre();
     }
     QCOMPARE(autre->DossierUser(), env_->arbre.Path("maison"));
-    QCOMPARE(autre->DirectoryEditSource->RootDir, env_->arbre.Path("maison"));
+    for (const char* nom : kDossiersDepuisLeProfil) {
+      QCOMPARE(Controle<TDirectoryEdit>(*autre, nom)->RootDir, env_->arbre.Path("maison"));
+    }
   }
 
   void listeDesFavoris() {
@@ -365,15 +393,13 @@ class FenetreTest : public TestFenetre {
     }
     env_->arbre.MakeDir("exe/Tâches/favorites/sous-dossier");
     auto autre = env_->Fenetre();
-    QListWidget* liste = autre->FileListBoxTachesFavorites;
-    QStringList noms;
-    for (int i = 0; i < liste->count(); ++i) noms << liste->item(i)->text();
     // Sorted without regard to case; hidden files and folders left out; any extension listed.
-    QCOMPARE(noms, Liste({"1-a.txt", "2-b.txt", "A.txt", "b.txt", "c.dat"}));
-    QCOMPARE(liste->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QCOMPARE(Favoris(*autre), Liste({"1-a.txt", "2-b.txt", "A.txt", "b.txt", "c.dat"}));
+    QCOMPARE(Controle<QListWidget>(*autre, "FileListBoxTachesFavorites")->selectionMode(),
+             QAbstractItemView::ExtendedSelection);
     // Filled once: a file added later is not listed.
     env_->arbre.WriteFile("exe/Tâches/favorites/0.txt", "x");
-    QCOMPARE(liste->count(), 5);
+    QCOMPARE(Favoris(*autre).size(), 5);
   }
 
   // Tab walks through the controls of a page in their order, the browse buttons included; the
@@ -382,8 +408,8 @@ class FenetreTest : public TestFenetre {
     f_->show();
     f_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f_.get()));
-    f_->Notebook1->setCurrentWidget(f_->Page4);
-    f_->DirectoryEditSource->setFocus();
+    Controle<QTabWidget>(*f_, "Notebook1")->setCurrentWidget(Controle(*f_, "Page4"));
+    Controle(*f_, "DirectoryEditSource")->setFocus();
     QStringList parcours;
     for (int i = 0; i < 10; ++i) {
       parcours << QApplication::focusWidget()->objectName();
@@ -397,7 +423,7 @@ class FenetreTest : public TestFenetre {
   }
 
   void departDesChoixDeDossier() {
-    TDirectoryEdit* champ = f_->DirectoryEditSource;
+    auto* champ = Controle<TDirectoryEdit>(*f_, "DirectoryEditSource");
     const QString profil = QString::fromStdString(env_->arbre.Path("profil"));
     QCOMPARE(champ->DossierDeDepart(), profil);
     const QString existant = QString::fromStdString(env_->arbre.MakeDir("existant"));
@@ -410,8 +436,9 @@ class FenetreTest : public TestFenetre {
   }
 
   void filtresDesChoixDeFichier() {
-    QCOMPARE(f_->EditNomDuFichierAOuvrir->Filtre(), QStringLiteral("*.txt"));
-    QCOMPARE(f_->FileNameEditCheminProgrammeExterne->Filtre(), QString());
+    QCOMPARE(Controle<TFileNameEdit>(*f_, "EditNomDuFichierAOuvrir")->Filtre(), u"*.txt"_s);
+    QCOMPARE(Controle<TFileNameEdit>(*f_, "FileNameEditCheminProgrammeExterne")->Filtre(),
+             QString());
   }
 
   // The lines of the task list, as the runner, the save and the builders see them.
@@ -419,17 +446,17 @@ class FenetreTest : public TestFenetre {
     QTest::addColumn<QString>("texte");
     QTest::addColumn<QStringList>("lignes");
     QTest::newRow("vide") << "" << QStringList();
-    QTest::newRow("une ligne") << "a" << QStringList{"a"};
-    QTest::newRow("saut final") << "a\n" << QStringList{"a"};
-    QTest::newRow("deux sauts finaux") << "a\n\n" << QStringList{"a", ""};
-    QTest::newRow("saut seul") << "\n" << QStringList{""};
-    QTest::newRow("lignes vides au milieu") << "a\n\nb" << QStringList{"a", "", "b"};
-    QTest::newRow("blancs gardés") << " a \n\tb" << QStringList{" a ", "\tb"};
+    QTest::newRow("une ligne") << "a" << Liste({"a"});
+    QTest::newRow("saut final") << "a\n" << Liste({"a"});
+    QTest::newRow("deux sauts finaux") << "a\n\n" << Liste({"a", ""});
+    QTest::newRow("saut seul") << "\n" << Liste({""});
+    QTest::newRow("lignes vides au milieu") << "a\n\nb" << Liste({"a", "", "b"});
+    QTest::newRow("blancs gardés") << " a \n\tb" << Liste({" a ", "\tb"});
   }
   void lignesDesTaches() {
     QFETCH(QString, texte);
     QFETCH(QStringList, lignes);
-    f_->MemoListeDesTaches->setPlainText(texte);
+    Memo(*f_, "MemoListeDesTaches")->setPlainText(texte);
     QStringList vues;
     for (const std::string& ligne : f_->LignesDesTaches()) {
       vues << QString::fromStdString(ligne);
@@ -448,7 +475,7 @@ class FenetreTest : public TestFenetre {
 
   // Appending follows whatever the user typed, also a last line without a line break.
   void ajouteApresLeTexteTape() {
-    QTest::keyClicks(f_->MemoListeDesTaches, QStringLiteral("-tape"));
+    QTest::keyClicks(Memo(*f_, "MemoListeDesTaches"), QStringLiteral("-tape"));
     f_->AjouteTache("Exec|a|b");
     f_->AjouteTache("");
     f_->AjouteTache("Exec|c|d");

@@ -3,15 +3,24 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QListWidget>
+#include <QTabWidget>
 #include <QtTest>
 
 #include "tests/app/support_fenetre.h"
 
+using namespace Qt::StringLiterals;
 using quernel::TForm1;
+using quernel::test::Clic;
+using quernel::test::Controle;
 using quernel::test::Lignes;
+using quernel::test::ListeDesTaches;
 using quernel::test::Q;
 using quernel::test::ReadFileBytes;
+using quernel::test::Sortie;
 using quernel::test::TestFenetre;
+using quernel::test::Texte;
+using quernel::test::TexteDe;
 
 namespace {
 
@@ -19,7 +28,7 @@ constexpr int kLignesInitialesDuMoniteur = 8;
 
 // The messages appended to the status pane after its initial text.
 QStringList Messages(const TForm1& f) {
-  return Lignes(f.MemoMoniteur).mid(kLignesInitialesDuMoniteur);
+  return Lignes(Controle<QPlainTextEdit>(f, "MemoMoniteur")).mid(kLignesInitialesDuMoniteur);
 }
 
 std::vector<std::string> Taches(std::initializer_list<const char*> lignes) {
@@ -38,20 +47,20 @@ class FichiersTest : public TestFenetre {
   }
 
   void enregistreEtRecharge() {
-    f_->MemoListeDesTaches->setPlainText(QStringLiteral("CreateDirUTF8|/a\n-inactive\nExec|x|"));
+    ListeDesTaches(*f_)->setPlainText(QStringLiteral("CreateDirUTF8|/a\n-inactive\nExec|x|"));
     Enregistre(dossier_, "liste");
     const std::string fichier = dossier_ + "/liste.txt";
     QCOMPARE(ReadFileBytes(fichier), std::string("CreateDirUTF8|/a\r\n-inactive\r\nExec|x|"));
-    QCOMPARE(Messages(*f_), QStringList{"Le fichier \"" + Q(fichier) + "\" a été enregistré."});
+    QCOMPARE(Messages(*f_), QStringList{Q("Le fichier \"" + fichier + "\" a été enregistré.")});
 
-    f_->MemoListeDesTaches->clear();
+    ListeDesTaches(*f_)->clear();
     Charge(fichier);
     QCOMPARE(f_->LignesDesTaches(), Taches({"CreateDirUTF8|/a", "-inactive", "Exec|x|"}));
     QCOMPARE(Messages(*f_).value(1),
-             "Le fichier \"" + Q(fichier) + "\" a été lu et chargé dans la \"Liste des tâches\".");
+             Q("Le fichier \"" + fichier + "\" a été lu et chargé dans la \"Liste des tâches\"."));
     // The initial text of the status pane stays in front of the messages.
-    QCOMPARE(Lignes(f_->MemoMoniteur).first(),
-             QStringLiteral("TACHES ELEMENTAIRES, TACHES, TACHES FAVORITES"));
+    QCOMPARE(Lignes(Controle<QPlainTextEdit>(*f_, "MemoMoniteur")).first(),
+             u"TACHES ELEMENTAIRES, TACHES, TACHES FAVORITES"_s);
   }
 
   // Names are bytes: a non-breaking space (or any other character) comes back from the list as
@@ -69,12 +78,12 @@ class FichiersTest : public TestFenetre {
 
   void chargerAjoute() {
     const std::string fichier = env_->arbre.WriteFile("t.txt", "b\r\nc");
-    f_->MemoListeDesTaches->setPlainText(QStringLiteral("a"));
+    ListeDesTaches(*f_)->setPlainText(QStringLiteral("a"));
     Charge(fichier);
     Charge(fichier);
     QCOMPARE(f_->LignesDesTaches(), Taches({"a", "b", "c", "b", "c"}));
     // The page shown does not change.
-    QCOMPARE(f_->Notebook1->currentWidget(), f_->Page5);
+    QCOMPARE(PageCourante(), Controle(*f_, "Page5"));
   }
 
   void listeVideEnregistreeEtRechargee() {
@@ -82,7 +91,7 @@ class FichiersTest : public TestFenetre {
     QCOMPARE(ReadFileBytes(dossier_ + "/vide.txt"), std::string());
     QVERIFY(quernel::test::Exists(dossier_ + "/vide.txt"));
     QCOMPARE(Messages(*f_).value(0),
-             "Le fichier \"" + Q(dossier_) + "/vide.txt\" a été enregistré.");
+             Q("Le fichier \"" + dossier_ + "/vide.txt\" a été enregistré."));
     Charge(dossier_ + "/vide.txt");
     QCOMPARE(f_->LignesDesTaches(), Taches({""}));
   }
@@ -110,32 +119,31 @@ class FichiersTest : public TestFenetre {
     QFETCH(QString, dossier);
     QFETCH(QString, nom);
     QFETCH(QString, fichier);
-    f_->MemoListeDesTaches->setPlainText(QStringLiteral("x"));
+    ListeDesTaches(*f_)->setPlainText(QStringLiteral("x"));
     const std::string racine = env_->arbre.path() + "/";
     Enregistre(racine + dossier.toStdString(), nom.toStdString());
     QCOMPARE(ReadFileBytes(racine + fichier.toStdString()), std::string("x"));
     QCOMPARE(Messages(*f_).value(0),
-             "Le fichier \"" + Q(racine) + fichier + "\" a été enregistré.");
+             Q("Le fichier \"" + racine + fichier.toStdString() + "\" a été enregistré."));
   }
 
   // An empty folder field saves into the current working folder.
   void dossierVideEnregistreDansLeDossierCourant() {
     const QString ancien = QDir::currentPath();
     QVERIFY(QDir::setCurrent(Q(dossier_)));
-    f_->MemoListeDesTaches->setPlainText(QStringLiteral("x"));
+    ListeDesTaches(*f_)->setPlainText(QStringLiteral("x"));
     Enregistre("", "courant");
     QDir::setCurrent(ancien);
     QCOMPARE(ReadFileBytes(dossier_ + "/courant.txt"), std::string("x"));
-    QCOMPARE(Messages(*f_).value(0),
-             QStringLiteral("Le fichier \"courant.txt\" a été enregistré."));
+    QCOMPARE(Messages(*f_).value(0), u"Le fichier \"courant.txt\" a été enregistré."_s);
   }
 
   // A failed save is reported, and the next save writes the list once, not twice.
   void echecPuisReussite() {
-    f_->MemoListeDesTaches->setPlainText(QStringLiteral("a\nb"));
+    ListeDesTaches(*f_)->setPlainText(QStringLiteral("a\nb"));
     const std::string absent = env_->arbre.Path("absent");
     Enregistre(absent, "x");
-    QCOMPARE(Messages(*f_).value(0), "Erreur à l'écriture du fichier \"" + Q(absent) + "/x.txt\".");
+    QCOMPARE(Messages(*f_).value(0), Q("Erreur à l'écriture du fichier \"" + absent + "/x.txt\"."));
     QVERIFY(!quernel::test::Exists(absent));
     Enregistre(dossier_, "x");
     QCOMPARE(ReadFileBytes(dossier_ + "/x.txt"), std::string("a\r\nb"));
@@ -145,10 +153,10 @@ class FichiersTest : public TestFenetre {
   // A folder in the way of the file: the save fails, also for root.
   void dossierALaPlaceDuFichier() {
     env_->arbre.MakeDir("listes/pris.txt");
-    f_->MemoListeDesTaches->setPlainText(QStringLiteral("a"));
+    ListeDesTaches(*f_)->setPlainText(QStringLiteral("a"));
     Enregistre(dossier_, "pris");
     QCOMPARE(Messages(*f_).value(0),
-             "Erreur à l'écriture du fichier \"" + Q(dossier_) + "/pris.txt\".");
+             Q("Erreur à l'écriture du fichier \"" + dossier_ + "/pris.txt\"."));
   }
 
   void introuvable_data() {
@@ -159,11 +167,11 @@ class FichiersTest : public TestFenetre {
   void introuvable() {
     QFETCH(QString, nom);
     const std::string chemin = nom.isEmpty() ? std::string() : env_->arbre.Path(nom.toStdString());
-    f_->MemoListeDesTaches->setPlainText(QStringLiteral("a\n"));
+    ListeDesTaches(*f_)->setPlainText(QStringLiteral("a\n"));
     Charge(chemin);
     QCOMPARE(Messages(*f_),
-             QStringList{"Erreur: le fichier \"" + Q(chemin) + "\" n'a pas été trouvé."});
-    QCOMPARE(f_->MemoListeDesTaches->toPlainText(), QStringLiteral("a\n"));
+             QStringList{Q("Erreur: le fichier \"" + chemin + "\" n'a pas été trouvé.")});
+    QCOMPARE(ListeDesTaches(*f_)->toPlainText(), QStringLiteral("a\n"));
   }
 
   // A folder, a pipe or a device in the load field: refused at once with its own message, as on
@@ -186,10 +194,10 @@ class FichiersTest : public TestFenetre {
     QVERIFY(::mkfifo(tube.c_str(), 0600) == 0);
     const std::string chemin =
         nom.startsWith(QLatin1Char('/')) ? nom.toStdString() : env_->arbre.Path(nom.toStdString());
-    f_->MemoListeDesTaches->setPlainText(QStringLiteral("a\n"));
+    ListeDesTaches(*f_)->setPlainText(QStringLiteral("a\n"));
     Charge(chemin);
-    QCOMPARE(Messages(*f_), QStringList{"Erreur: \"" + Q(chemin) + message});
-    QCOMPARE(f_->MemoListeDesTaches->toPlainText(), QStringLiteral("a\n"));
+    QCOMPARE(Messages(*f_), QStringList{Q("Erreur: \"" + chemin) + message});
+    QCOMPARE(ListeDesTaches(*f_)->toPlainText(), QStringLiteral("a\n"));
   }
 
   // Selected 2-b.txt then 1-a.txt: the displayed order decides, 1-a.txt first.
@@ -198,40 +206,40 @@ class FichiersTest : public TestFenetre {
     env_->arbre.WriteFile("exe/Tâches/favorites/1-a.txt", "-a");
     env_->arbre.WriteFile("exe/Tâches/favorites/3-c.txt", "-c");
     f_ = env_->Fenetre();
-    QListWidget* liste = f_->FileListBoxTachesFavorites;
+    auto* liste = Controle<QListWidget>(*f_, "FileListBoxTachesFavorites");
     QCOMPARE(liste->count(), 3);
     liste->item(1)->setSelected(true);
     liste->item(0)->setSelected(true);
-    f_->MemoListeDesTaches->setPlainText(QStringLiteral("ancienne"));
+    ListeDesTaches(*f_)->setPlainText(u"ancienne"_s);
 
-    f_->ButtonExecuteLaTacheFavorite->click();
+    Clic(*f_, "ButtonExecuteLaTacheFavorite");
     QCOMPARE(f_->LignesDesTaches(), Taches({"-a", "-b"}));
-    QCOMPARE(f_->Notebook1->currentWidget(), f_->Page2);
-    const QString favoris = Q(env_->DossierFavoris());
+    QCOMPARE(PageCourante(), Controle(*f_, "Page2"));
+    const std::string favoris = env_->DossierFavoris();
     QCOMPARE(Messages(*f_),
-             (QStringList{"Le fichier \"" + favoris +
-                              "/1-a.txt\" a été lu et chargé dans la \"Liste des tâches\".",
-                          "Le fichier \"" + favoris +
-                              "/2-b.txt\" a été lu et chargé dans la \"Liste des tâches\"."}));
-    QCOMPARE(f_->EditNomDuFichierAOuvrir->FileName(), favoris + "/2-b.txt");
+             (QStringList{Q("Le fichier \"" + favoris +
+                            "/1-a.txt\" a été lu et chargé dans la \"Liste des tâches\"."),
+                          Q("Le fichier \"" + favoris +
+                            "/2-b.txt\" a été lu et chargé dans la \"Liste des tâches\".")}));
+    QCOMPARE(TexteDe(*f_, "EditNomDuFichierAOuvrir"), Q(favoris + "/2-b.txt"));
 
     QTRY_VERIFY(!f_->EnCours());
     const std::string rapport = f_->DossierAppData() + "Dernière exécution.txt";
     QCOMPARE(ReadFileBytes(rapport), std::string("Tâche 1\r\nTâche 2"));
-    QCOMPARE(Lignes(f_->MemoSortie).last(),
-             "Le fichier \"" + Q(rapport) + "\" contient la liste des tâches accomplies.");
+    QCOMPARE(Lignes(Sortie(*f_)).last(),
+             Q("Le fichier \"" + rapport + "\" contient la liste des tâches accomplies."));
   }
 
   void favorisSansSelection() {
-    f_->MemoListeDesTaches->setPlainText(QStringLiteral("ancienne"));
-    f_->ButtonExecuteLaTacheFavorite->click();
+    ListeDesTaches(*f_)->setPlainText(u"ancienne"_s);
+    Clic(*f_, "ButtonExecuteLaTacheFavorite");
     QVERIFY(f_->LignesDesTaches().empty());
-    QCOMPARE(f_->Notebook1->currentWidget(), f_->Page2);
+    QCOMPARE(PageCourante(), Controle(*f_, "Page2"));
     QTRY_VERIFY(!f_->EnCours());
     const std::string rapport = f_->DossierAppData() + "Dernière exécution.txt";
-    QCOMPARE(Lignes(f_->MemoSortie),
-             (QStringList{"", "Le fichier \"" + Q(rapport) +
-                                  "\" contient la liste des tâches accomplies."}));
+    QCOMPARE(Lignes(Sortie(*f_)),
+             (QStringList{QString(), Q("Le fichier \"" + rapport +
+                                       "\" contient la liste des tâches accomplies.")}));
     QCOMPARE(ReadFileBytes(rapport), std::string());
   }
 
@@ -241,10 +249,10 @@ class FichiersTest : public TestFenetre {
     const std::string disparu = env_->arbre.WriteFile("exe/Tâches/favorites/b.txt", "-b");
     f_ = env_->Fenetre();
     QVERIFY(::unlink(disparu.c_str()) == 0);
-    f_->FileListBoxTachesFavorites->selectAll();
-    f_->ButtonExecuteLaTacheFavorite->click();
+    Controle<QListWidget>(*f_, "FileListBoxTachesFavorites")->selectAll();
+    Clic(*f_, "ButtonExecuteLaTacheFavorite");
     QCOMPARE(Messages(*f_).value(1),
-             "Erreur: le fichier \"" + Q(disparu) + "\" n'a pas été trouvé.");
+             Q("Erreur: le fichier \"" + disparu + "\" n'a pas été trouvé."));
     QCOMPARE(f_->LignesDesTaches(), Taches({"-a"}));
     QTRY_VERIFY(!f_->EnCours());
     QCOMPARE(ReadFileBytes(f_->DossierAppData() + "Dernière exécution.txt"),
@@ -253,14 +261,15 @@ class FichiersTest : public TestFenetre {
 
  private:
   void Enregistre(const std::string& dossier, const std::string& nom) {
-    f_->DirectoryEditEnregistrerSous->setText(Q(dossier));
-    f_->LEditNomFichierDesTaches->setText(Q(nom));
-    f_->ButtonEnregistrerSous->click();
+    Texte(*f_, "DirectoryEditEnregistrerSous", Q(dossier));
+    Texte(*f_, "LEditNomFichierDesTaches", Q(nom));
+    Clic(*f_, "ButtonEnregistrerSous");
   }
   void Charge(const std::string& fichier) {
-    f_->EditNomDuFichierAOuvrir->setText(Q(fichier));
-    f_->ButtonFichierOuvrir->click();
+    Texte(*f_, "EditNomDuFichierAOuvrir", Q(fichier));
+    Clic(*f_, "ButtonFichierOuvrir");
   }
+  QWidget* PageCourante() const { return Controle<QTabWidget>(*f_, "Notebook1")->currentWidget(); }
 
   std::string dossier_;
 };

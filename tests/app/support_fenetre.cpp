@@ -1,7 +1,11 @@
 #include "tests/app/support_fenetre.h"
 
+#include <QAbstractButton>
+#include <QLineEdit>
 #include <QTextBlock>
 #include <QTextDocument>
+
+#include "app/champs.h"
 
 namespace quernel::test {
 
@@ -12,8 +16,8 @@ EnvironnementFenetre::EnvironnementFenetre()
   arbre.MakeDir("profil");
 }
 
-std::unique_ptr<TForm1> EnvironnementFenetre::Fenetre() {
-  auto fenetre = std::make_unique<TForm1>(OptionsFenetre{DossierExe()});
+std::unique_ptr<TForm1> EnvironnementFenetre::Fenetre(LanceurProgramme* lanceur) {
+  auto fenetre = std::make_unique<TForm1>(OptionsFenetre{DossierExe(), lanceur});
   fenetre->MontreErreur = [this](const QString& message) { erreurs << message; };
   return fenetre;
 }
@@ -27,6 +31,36 @@ void TestFenetre::cleanup() {
   // The window goes before the tree it works in.
   f_.reset();
   env_.reset();
+}
+
+void Clic(const QWidget& fenetre, const char* nom) {
+  Controle<QAbstractButton>(fenetre, nom)->click();
+}
+
+void Texte(const QWidget& fenetre, const char* nom, const QString& texte) {
+  QWidget* controle = Controle(fenetre, nom);
+  if (auto* champ = qobject_cast<TChampAvecBouton*>(controle)) {
+    champ->setText(texte);
+  } else if (auto* edit = qobject_cast<QLineEdit*>(controle)) {
+    edit->setText(texte);
+  } else {
+    qFatal("%s takes no text", nom);
+  }
+}
+
+QString TexteDe(const QWidget& fenetre, const char* nom) {
+  QWidget* controle = Controle(fenetre, nom);
+  if (auto* champ = qobject_cast<TChampAvecBouton*>(controle)) return champ->text();
+  if (auto* edit = qobject_cast<QLineEdit*>(controle)) return edit->text();
+  qFatal("%s has no text", nom);
+}
+
+QPlainTextEdit* ListeDesTaches(const QWidget& fenetre) {
+  return Controle<QPlainTextEdit>(fenetre, "MemoListeDesTaches");
+}
+
+QPlainTextEdit* Sortie(const QWidget& fenetre) {
+  return Controle<QPlainTextEdit>(fenetre, "MemoSortie");
 }
 
 QStringList Lignes(const QPlainTextEdit* pane) {

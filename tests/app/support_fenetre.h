@@ -1,4 +1,5 @@
-// Window tests: a window whose folders all live in one temporary tree, and helpers to read panes.
+// Window tests: a window whose folders all live in one temporary tree, its controls reached by
+// their object names as the user meets them, and helpers to read panes.
 #ifndef QUERNEL_TESTS_APP_SUPPORT_FENETRE_H_
 #define QUERNEL_TESTS_APP_SUPPORT_FENETRE_H_
 
@@ -9,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include "app/cmd.h"
 #include "tests/support/temp_dir.h"
@@ -23,8 +25,9 @@ class EnvironnementFenetre {
  public:
   EnvironnementFenetre();
 
-  // A window over this tree. Errors that break a run off are collected in `erreurs`.
-  std::unique_ptr<TForm1> Fenetre();
+  // A window over this tree. Errors that break a run off are collected in `erreurs`. The programs
+  // of "Exec" tasks are started by `lanceur` when one is given.
+  std::unique_ptr<TForm1> Fenetre(LanceurProgramme* lanceur = nullptr);
 
   // Folder of the executable, with a trailing delimiter.
   std::string DossierExe() const { return arbre.Path("exe") + "/"; }
@@ -51,6 +54,26 @@ class TestFenetre : public QObject {
   std::unique_ptr<EnvironnementFenetre> env_;
   std::unique_ptr<TForm1> f_;
 };
+
+// The control of `fenetre` named `nom`, of kind T. A name the window does not have, or a control
+// of another kind, ends the test program with that name.
+template <typename T = QWidget>
+T* Controle(const QWidget& fenetre, const char* nom) {
+  T* controle = fenetre.findChild<T*>(QLatin1String(nom));
+  if (controle == nullptr) qFatal("no control named %s of the expected kind", nom);
+  return controle;
+}
+
+// What the user does, control by name: a click on a button, box or radio; a text put whole into
+// an edit or a folder or file field (as pasted).
+void Clic(const QWidget& fenetre, const char* nom);
+void Texte(const QWidget& fenetre, const char* nom, const QString& texte);
+// The text of an edit or a folder or file field.
+QString TexteDe(const QWidget& fenetre, const char* nom);
+
+// The task-list pane and the output pane.
+QPlainTextEdit* ListeDesTaches(const QWidget& fenetre);
+QPlainTextEdit* Sortie(const QWidget& fenetre);
 
 // The lines of a pane, one per text block.
 QStringList Lignes(const QPlainTextEdit* pane);

@@ -12,8 +12,9 @@ int main(int argc, char** argv) {
   const QString dossier = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
   quernel::TForm1 fenetre;
   fenetre.show();
-  for (int i = 0; i < fenetre.Notebook1->count(); ++i) {
-    fenetre.Notebook1->setCurrentIndex(i);
+  auto* pages = fenetre.findChild<QTabWidget*>(QStringLiteral("Notebook1"));
+  for (int i = 0; i < pages->count(); ++i) {
+    pages->setCurrentIndex(i);
     QApplication::processEvents();
     const QString nom = QStringLiteral("%1/page-%2.png").arg(dossier).arg(i + 1);
     if (!fenetre.grab().save(nom)) return 1;

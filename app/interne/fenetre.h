@@ -1,0 +1,126 @@
+// The window's own parts, seen by its source files only: its controls, and the state of a run.
+#ifndef QUERNEL_APP_INTERNE_FENETRE_H_
+#define QUERNEL_APP_INTERNE_FENETRE_H_
+
+#include <string>
+#include <thread>
+
+#include <QString>
+
+#include "app/cmd.h"
+#include "app/sortie_fenetre.h"
+#include "runner/execution.h"
+#include "tasks/sortie.h"
+#include "textio/esd.h"
+
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+
+namespace quernel {
+
+class TDirectoryEdit;
+class TFileNameEdit;
+class TLabeledEdit;
+class TSelectionAge;
+
+inline QString Q(const std::string& texte) { return QString::fromStdString(texte); }
+inline std::string S(const QString& texte) { return texte.toStdString(); }
+
+// The controls the window reads or changes after building them, under their object names. Every
+// other control (captions, groups, help panes) lives only in the page that holds it. The window
+// owns them all through Qt's parent links; these are views.
+struct TForm1::Controles {
+  // Builds the ten pages in `fenetre`, in their order, with every control at its initial state.
+  void CreePages(QWidget* fenetre);
+
+  QTabWidget* Notebook1;
+  QWidget* Page5;   // Fichier
+  QWidget* Page1;   // Liste des tâches
+  QWidget* Page2;   // Exécute les tâches
+  QWidget* Page6;   // Crée/supprime un dossier
+  QWidget* Page4;   // Copie un dossier
+  QWidget* Page9;   // Supprime des fichiers
+  QWidget* Page8;   // Attributs de fichiers
+  QWidget* Page3;   // Commande externe
+  QWidget* Page10;  // Aide
+  QWidget* Page7;   // A propos
+
+  QListWidget* FileListBoxTachesFavorites;
+  QPushButton* ButtonExecuteLaTacheFavorite;
+  TFileNameEdit* EditNomDuFichierAOuvrir;
+  QPushButton* ButtonFichierOuvrir;
+  TDirectoryEdit* DirectoryEditEnregistrerSous;
+  TLabeledEdit* LEditNomFichierDesTaches;
+  QPushButton* ButtonEnregistrerSous;
+  QPlainTextEdit* MemoMoniteur;
+
+  QPlainTextEdit* MemoListeDesTaches;
+
+  QPushButton* ButtonExecuteLesTaches;
+  QPlainTextEdit* MemoSortie;
+
+  TDirectoryEdit* DirectoryEditDossierPourNouveauDossier;
+  TLabeledEdit* LEditDossierACreer;
+  QPushButton* ButtonCreeNouveauDossier;
+  TDirectoryEdit* DirectoryEditDossierASupprimer;
+  QCheckBox* CheckBoxOnlyChild;
+  QPushButton* ButtonSupprimerDossier;
+
+  TDirectoryEdit* DirectoryEditSource;
+  QCheckBox* CheckBoxInclureCopieSousDossiers;
+  TLabeledEdit* LEditCopieFiltre;
+  TSelectionAge* GroupBox2;
+  TDirectoryEdit* DirectoryEditDest;
+  QCheckBox* CheckBoxDossierDateHeure;
+  TLabeledEdit* LEditSousDossierDansDateHeure;
+  QLabel* LabelSousDossierDeDateHeure;
+  QPushButton* ButtonCopieDossier;
+
+  TDirectoryEdit* DirectoryEditFichiersASupprimer;
+  QCheckBox* CheckBoxSupprimeFichiersSousDossiers;
+  TLabeledEdit* LEditFiltreFichiersASupprimer;
+  TSelectionAge* GroupBoxSupprimeFichiersAges;
+  QPushButton* ButtonAjouteSupprimeDesFichiers;
+
+  TDirectoryEdit* DirectoryEditEnleveAttributReadOnly;
+  QCheckBox* CheckBoxOteReadOnlyDansSousDossiers;
+  TLabeledEdit* LEditFiltreAttributs;
+  QPushButton* ButtonEnleveAttributReadOnly;
+
+  TFileNameEdit* FileNameEditCheminProgrammeExterne;
+  TLabeledEdit* LEditParametresDuProgrammeExt;
+  QPushButton* ButtonCommandeExterne;
+
+ private:
+  void CreePageFichier();
+  void CreePageListeDesTaches();
+  void CreePageExecute();
+  void CreePageDossier();
+  void CreePageCopie();
+  void CreePageSupprime();
+  void CreePageAttributs();
+  void CreePageCommande();
+  void CreePagesTextes();
+};
+
+// A run of the task list: the worker thread fills the output list, the timer brings the pane up
+// to date, and the report goes to a channel of the window's own.
+struct TForm1::Execution {
+  SortieFenetre sortie;
+  HorlogeSysteme horloge;
+  CanalSortie rapport;
+  EnvironnementExecution env;
+  std::thread travailleur;
+  QTimer* minuterie = nullptr;
+  // The window was asked to close during the run: it closes at the run's end.
+  bool fermerApres = false;
+};
+
+}  // namespace quernel
+
+#endif  // QUERNEL_APP_INTERNE_FENETRE_H_
