@@ -39,36 +39,15 @@ QPlainTextEdit* NouveauMemo(QWidget* parent, const char* nom, bool lectureSeule,
   return memo;
 }
 
-QLabel* NouveauLabel(QWidget* parent, const char* nom, const QString& legende) {
-  auto* label = new QLabel(legende, parent);
-  label->setObjectName(QLatin1String(nom));
-  return label;
-}
 
-QPushButton* NouveauBouton(QWidget* parent, const char* nom, const QString& legende) {
-  auto* bouton = new QPushButton(legende, parent);
-  bouton->setObjectName(QLatin1String(nom));
-  return bouton;
-}
 
 QCheckBox* NouvelleCase(QWidget* parent, const char* nom, const QString& legende, bool cochee) {
-  auto* boite = new QCheckBox(legende, parent);
-  boite->setObjectName(QLatin1String(nom));
+  auto* boite = Nouveau<QCheckBox>(parent, nom, legende);
   boite->setChecked(cochee);
   return boite;
 }
 
-QRadioButton* NouveauRadio(QWidget* parent, const char* nom, const QString& legende) {
-  auto* radio = new QRadioButton(legende, parent);
-  radio->setObjectName(QLatin1String(nom));
-  return radio;
-}
 
-QGroupBox* NouveauGroupe(QWidget* parent, const char* nom, const QString& titre) {
-  auto* groupe = new QGroupBox(titre, parent);
-  groupe->setObjectName(QLatin1String(nom));
-  return groupe;
-}
 
 QHBoxLayout* RangeeBouton(QPushButton* bouton) {
   auto* rangee = new QHBoxLayout;

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QString>
 
-class QCheckBox;
-class QGroupBox;
 class QHBoxLayout;
-class QLabel;
 class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
 class QWidget;
 
 namespace quernel {
@@ -24,11 +24,26 @@ class TLabeledEdit;
 // A text pane. Read-only panes and the about pane take the button-face background.
 QPlainTextEdit* NouveauMemo(QWidget* parent, const char* nom, bool lectureSeule, bool defilement,
                             bool fondBouton, const std::vector<std::string>& lignes = {});
-QLabel* NouveauLabel(QWidget* parent, const char* nom, const QString& legende);
-QPushButton* NouveauBouton(QWidget* parent, const char* nom, const QString& legende);
+// A captioned control of kind T (label, button, check box, radio button, group box) named `nom`.
+template <typename T>
+T* Nouveau(QWidget* parent, const char* nom, const QString& legende) {
+  auto* controle = new T(legende, parent);
+  controle->setObjectName(QLatin1String(nom));
+  return controle;
+}
+inline QLabel* NouveauLabel(QWidget* parent, const char* nom, const QString& legende) {
+  return Nouveau<QLabel>(parent, nom, legende);
+}
+inline QPushButton* NouveauBouton(QWidget* parent, const char* nom, const QString& legende) {
+  return Nouveau<QPushButton>(parent, nom, legende);
+}
+inline QRadioButton* NouveauRadio(QWidget* parent, const char* nom, const QString& legende) {
+  return Nouveau<QRadioButton>(parent, nom, legende);
+}
+inline QGroupBox* NouveauGroupe(QWidget* parent, const char* nom, const QString& titre) {
+  return Nouveau<QGroupBox>(parent, nom, titre);
+}
 QCheckBox* NouvelleCase(QWidget* parent, const char* nom, const QString& legende, bool cochee);
-QRadioButton* NouveauRadio(QWidget* parent, const char* nom, const QString& legende);
-QGroupBox* NouveauGroupe(QWidget* parent, const char* nom, const QString& titre);
 
 // A button at its natural width, at the left of its row.
 QHBoxLayout* RangeeBouton(QPushButton* bouton);
