@@ -81,7 +81,7 @@ bool ChargeFichier(const std::string& nom, std::vector<std::string>& taches, std
 }
 
 int ErreurUsage(std::ostream& err, const std::string& message) {
-  err << "Erreur: " << message << " (voir quernel --help).\n";
+  err << "Erreur: " << message << " (voir quernel-cli --help).\n";
   return kErreur;
 }
 
@@ -99,10 +99,11 @@ std::string TexteAide() {
   return "Quernel exécute des listes de tâches de rangement de fichiers.\n"
          "\n"
          "Usage :\n"
-         "  quernel run [--report FICHIER] FICHIER_DE_TÂCHES...\n"
-         "  quernel --help   (ou quernel aide)\n"
+         "  quernel-cli run [--report FICHIER] [--dry-run] FICHIER_DE_TÂCHES...\n"
+         "  quernel-cli --help   (ou quernel-cli aide)\n"
          "\n"
-         "quernel run charge les fichiers de tâches dans l'ordre donné, met leurs lignes bout à\n"
+         "quernel-cli run charge les fichiers de tâches dans l'ordre donné, met leurs lignes bout "
+         "à\n"
          "bout en une seule \"Liste des tâches\" et l'exécute de la première ligne à la dernière.\n"
          "Chaque ligne est une tâche : CreateDirUTF8|, DeleteDirectory|, CopieDossier|,\n"
          "SupprimeFichiers|, OteAttributs| ou Exec| suivi de ses champs séparés par \"|\".\n"
@@ -114,6 +115,10 @@ std::string TexteAide() {
          "\n"
          "Options :\n"
          "  --report FICHIER   écrit le rapport de l'exécution dans FICHIER.\n"
+         "  --dry-run          simulation : liste et choisit les fichiers comme l'exécution,\n"
+         "                     affiche les lignes qu'elle écrirait, mais ne change rien (aucun\n"
+         "                     fichier, dossier ni attribut, aucun programme lancé) ; le rapport\n"
+         "                     n'est écrit que si --report est donné, sinon ses lignes suivent.\n"
          "  -h, --help         affiche cette aide.\n"
          "  --                 les arguments suivants sont tous des fichiers de tâches.\n"
          "\n"
@@ -133,7 +138,8 @@ std::string TexteAide() {
          "      absent, disque plein...).\n"
          "  Quand plusieurs cas se présentent, 2 l'emporte sur 3, et 3 sur 1 et 0.\n"
          "\n"
-         "Sans argument, quernel ouvre sa fenêtre.\n";
+         "Le programme quernel, celui de la fenêtre, accepte les mêmes commandes ; sans\n"
+         "argument, il ouvre sa fenêtre.\n";
 }
 
 int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -147,6 +153,7 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
 
   std::string fichierRapport;
   std::vector<std::string> fichiers;
+  bool simulation = false;
   bool finOptions = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -162,6 +169,8 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         fichierRapport = a.substr(9);
       }
       if (fichierRapport.empty()) return ErreurUsage(err, "l'option --report attend un fichier");
+    } else if (a == "--dry-run") {
+      simulation = true;
     } else if (EstOptionAide(a)) {
       out << TexteAide();
       return kSucces;
@@ -184,7 +193,9 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   env.sortie = &sortie;
   env.horloge = &horloge;
   env.fichierRapport = fichierRapport;
-  if (fichierRapport.empty()) env.dossierAppData = DossierAppDataParDefaut();
+  env.simulation = simulation;
+  // A dry run creates no folder, the report's included.
+  if (fichierRapport.empty() && !simulation) env.dossierAppData = DossierAppDataParDefaut();
   env.apresTache = [&sortie](int) { sortie.Imprime(); };
   // Ctrl+C or a scheduler's stop ends the run between two files, with its report.
   platform::CatchStopSignals();
@@ -195,6 +206,17 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   const ResultatExecution r = ExecuteLesTaches(taches, env);
   sortie.Imprime();
 
+  if (simulation && fichierRapport.empty()) {
+    // No report file: its lines follow the output.
+    out << "\nLignes du rapport :\n";
+    for (const std::string& ligne : r.lignesRapport) out << ligne << '\n';
+    out.flush();
+    if (r.interrompue) {
+      if (!r.arretee) err << "Erreur: exécution interrompue: " << Visible(r.erreur) << "\n";
+      return kErreur;
+    }
+    return r.toutesReussies ? kSucces : kTacheEchouee;
+  }
   if (!r.rapportEcrit) {
     err << "Erreur: le rapport " << Guillemets(r.cheminRapport) << " n'a pas pu être écrit.\n";
   }

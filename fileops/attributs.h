@@ -19,7 +19,7 @@ namespace quernel {
 // refused (false) before anything is touched. With a task context, it stops between two files once
 // `ctx->arret` is set (false), and calls `ctx->apresListage`.
 [[nodiscard]] bool EnleveAttributs(const std::string& nomDossier, bool aussiDansSousDossiers,
-                     const std::string& filtre, const ContexteTache* ctx = nullptr);
+                                   const std::string& filtre, const ContexteTache* ctx = nullptr);
 
 }  // namespace quernel
 

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
 
 #include "fileops/compte_rendu.h"
+#include "fileops/en_parallele.h"
 #include "fileops/etapes.h"
 #include "fileops/noms.h"
 #include "fileops/selection.h"
@@ -46,8 +48,9 @@ Mode ChoisisMode(const std::string& depuisMinutes, const CritereAge& critere) {
 // Creates below the destination every missing folder that holds a listed file, parents first,
 // in the order in which the folders first appear in the list, all before any file is copied.
 // Each folder is reached from the destination without following a link: a link in the way is no
-// folder, and its creation is attempted (and fails) like that of any missing one.
-void RefaisArborescence(CanalSortie& rapport, const ListeFichiers& lf, const std::string& dDest,
+// folder, and its creation is attempted (and fails) like that of any missing one. A dry run
+// reports the same lines and creates nothing.
+void RefaisArborescence(ContexteTache& ctx, const ListeFichiers& lf, const std::string& dDest,
                         platform::FolderCursor& dest) {
   const std::string base = AppendPathDelim(dDest);
   // Folders known to exist, so that the ancestors shared by many folders are looked up once.
@@ -69,21 +72,23 @@ void RefaisArborescence(CanalSortie& rapport, const ListeFichiers& lf, const std
         presents.insert(d);
         continue;
       }
-      const std::string_view parent = platform::FolderPart(d);
-      const platform::Folder* dossierParent = dest.Reach(parent);
-      const bool cree = dossierParent != nullptr &&
-                        dossierParent->CreateChild(std::string(platform::NamePart(d)));
-      rapport.Ecris("CreateDirUTF8( " + Guillemets(base + d) + " )");
+      bool cree = ctx.simulation;  // a dry run takes every creation for done
+      if (!ctx.simulation) {
+        const platform::Folder* parent = dest.Reach(platform::FolderPart(d));
+        cree = parent != nullptr && parent->CreateChild(std::string(platform::NamePart(d)));
+      }
+      ctx.rapport.Ecris("CreateDirUTF8( " + Guillemets(base + d) + " )");
       if (cree) presents.insert(d);
     }
   }
 }
 
 // Makes sure the folder `d` exists, as the task step does for its destination folders.
-void AssureDossier(CanalSortie& rapport, const std::string& d) {
+void AssureDossier(ContexteTache& ctx, const std::string& d) {
   if (!platform::DirectoryExistsUTF8(d)) {
-    (void)platform::CreateDirUTF8(d);  // the line records the attempt, whatever came of it
-    rapport.Ecris("CreateDirUTF8( " + Guillemets(d) + " ).");
+    // The line records the attempt, whatever came of it.
+    if (!ctx.simulation) (void)platform::CreateDirUTF8(d);
+    ctx.rapport.Ecris("CreateDirUTF8( " + Guillemets(d) + " ).");
   }
 }
 
@@ -121,7 +126,8 @@ bool CopieDossier(ContexteTache& ctx, const std::string& dSource, bool avecSousD
               " ).");
     return false;
   }
-  const ListeFichiers lf = ListeLesFichiers(dSource, filtre, avecSousDossiers, ctx.arret);
+  const ListeFichiers lf =
+      ListeLesFichiers(dSource, filtre, avecSousDossiers, ctx.arret, !ctx.simulation);
   if (ctx.apresListage) ctx.apresListage();
 
   // An empty destination would put every copy in whatever folder the program runs in: nothing is
@@ -130,89 +136,127 @@ bool CopieDossier(ContexteTache& ctx, const std::string& dSource, bool avecSousD
   // Opened once: every folder below it is reached from this one, whatever is renamed meanwhile.
   const platform::Folder racineDest =
       destinationVide ? platform::Folder() : platform::Folder::Open(dDest);
-  platform::FolderCursor dest(racineDest);
-  if (!destinationVide) RefaisArborescence(ctx.rapport, lf, dDest, dest);
+  if (!destinationVide) {
+    platform::FolderCursor dest(racineDest);
+    RefaisArborescence(ctx, lf, dDest, dest);
+  }
 
   const Mode mode = ChoisisMode(depuisMinutes, critere);
   if (mode == Mode::Aucun) return true;
 
+  // Copies wait on the disk far more than on the processor: a few threads copy ahead, in lots of
+  // one folder each, while the counter, the lines and the report follow the list's order.
+  enum class Issue : unsigned char { NonChoisi, Copie, Echec };
+  constexpr unsigned kFils = 3;  // besides the calling thread
+  constexpr std::size_t kAvance = 256;
+  constexpr std::size_t kLot = 32;
+  // Each thread reaches the folders from the listed ones, never through a link; it keeps the
+  // folders of its last file.
+  struct Etat {
+    std::optional<platform::FolderCursor> source, dest;
+    std::size_t dossier = SIZE_MAX;
+    const platform::Folder* dirSource = nullptr;
+    const platform::Folder* dirDest = nullptr;
+  };
   const std::string prefixeDest = AppendPathDelim(dDest);
   bool toutCopie = true;
-  auto echec = [&](const std::string& source, const std::string& destination) {
-    sortie.Ajoute("Erreur; le fichier " + Guillemets(source) + " n'a pas été copié.");
-    ctx.rapport.Ecris("ERREUR CopyFile( " + Guillemets(source) + ", " + Guillemets(destination) +
-                      ", \"True\" )");
-    toutCopie = false;
-  };
-
-  // The listing is depth-first, so the files of one folder follow each other: each folder is
-  // reached once for all of them.
-  platform::FolderCursor source(lf.Racine());
-  const platform::Folder* dirSource = nullptr;
-  const platform::Folder* dirDest = nullptr;
-  std::size_t dossierCourant = SIZE_MAX;
-  for (std::size_t i = 0; i < lf.Taille(); ++i) {
-    if (ctx.ArretDemande()) break;
-    const std::string f = lf.NomComplet(i);
-    const std::string t = prefixeDest + lf.NomRelatif(i);
-    const std::string nom(lf.Nom(i));
-    if (lf.NumeroDossier(i) != dossierCourant) {
-      dossierCourant = lf.NumeroDossier(i);
-      dirSource = source.Reach(lf.DossierRelatif(i));
-      dirDest = destinationVide ? nullptr : dest.Reach(lf.DossierRelatif(i));
-    }
-    // A folder that cannot be reached as it was listed (gone, or swapped for a link) is left
-    // alone: each of its files is reported as not copied.
-    if (dirSource == nullptr || dirDest == nullptr) {
-      echec(f, t);
-      continue;
-    }
-
-    const bool lien = lf.EstLien(i);
-    platform::FileStat statSource;
-    platform::FileStat statDest;
-    const platform::FileStat* connuSource = nullptr;
-    const platform::FileStat* connuDest = nullptr;
-    bool copier = false;
-    switch (mode) {
-      case Mode::TousAges:
-        copier = true;
-        break;
-      case Mode::Recents:
-      case Mode::Anciens:
-        statSource = dirSource->Stat(nom, lien);
-        connuSource = &statSource;
-        copier = mode == Mode::Recents ? critere.PlusRecent(statSource.Time())
-                                       : critere.PlusAncien(statSource.Time());
-        break;
-      case Mode::MiseAJour:
-        statDest = dirDest->Stat(nom, true);
-        connuDest = &statDest;
-        if (!statDest.IsFile()) {
-          copier = true;
-        } else {
-          statSource = dirSource->Stat(nom, lien);
-          connuSource = &statSource;
-          copier = statDest.Time() < statSource.Time();
+  TraiteEnParallele<Etat>(
+      lf.Taille(), ctx.fils < 0 ? kFils : static_cast<unsigned>(ctx.fils), kAvance,
+      [&](std::size_t i) {
+        std::size_t fin = i + 1;
+        while (fin < lf.Taille() && fin - i < kLot &&
+               lf.NumeroDossier(fin) == lf.NumeroDossier(i)) {
+          ++fin;
         }
-        break;
-      case Mode::Aucun:
-        break;
-    }
-    if (!copier) continue;
+        return fin;
+      },
+      [&](Etat& etat, std::size_t i) {
+        if (ctx.ArretDemande()) return Issue::NonChoisi;  // stopped: left as it is, unsaid
+        if (!etat.source) {
+          etat.source.emplace(lf.Racine());
+          etat.dest.emplace(racineDest);
+        }
+        if (etat.dossier != lf.NumeroDossier(i)) {
+          etat.dossier = lf.NumeroDossier(i);
+          etat.dirSource = etat.source->Reach(lf.DossierRelatif(i));
+          etat.dirDest = destinationVide ? nullptr : etat.dest->Reach(lf.DossierRelatif(i));
+        }
+        // A folder that cannot be reached as it was listed (gone, or swapped for a link) is left
+        // alone: its files are reported as not copied. A dry run finds the destination's missing
+        // folders as the run would have made them: empty.
+        if (etat.dirSource == nullptr) return Issue::Echec;
+        if (etat.dirDest == nullptr && !(ctx.simulation && !destinationVide)) return Issue::Echec;
 
-    platform::CopyOptions options;
-    options.followSourceLink = lien;
-    options.stop = ctx.arret;
-    if (platform::CopyFileAt(*dirSource, nom, connuSource, *dirDest, nom, connuDest, options) ==
-        platform::CopyStatus::kOk) {
-      ++nbreCopies;
-      sortie.Remplace(ligneCompteur, std::to_string(nbreCopies) + " fichiers copiés");
-      ctx.rapport.Ecris("CopyFile( " + Guillemets(f) + ", " + Guillemets(t) + ", \"True\" )");
-    } else {
-      echec(f, t);
-    }
-  }
+        const std::string nom(lf.Nom(i));
+        const bool lien = lf.EstLien(i);
+        platform::FileStat statSource;
+        platform::FileStat statDest;
+        const platform::FileStat* connuSource = nullptr;
+        const platform::FileStat* connuDest = nullptr;
+        switch (mode) {
+          case Mode::TousAges:
+            break;
+          case Mode::Recents:
+          case Mode::Anciens:
+            statSource = etat.dirSource->Stat(nom, lien);
+            connuSource = &statSource;
+            if (mode == Mode::Recents ? !critere.PlusRecent(statSource.Time())
+                                      : !critere.PlusAncien(statSource.Time())) {
+              return Issue::NonChoisi;
+            }
+            break;
+          case Mode::MiseAJour:
+            if (etat.dirDest != nullptr) statDest = etat.dirDest->Stat(nom, true);
+            connuDest = &statDest;
+            if (statDest.IsFile()) {
+              statSource = etat.dirSource->Stat(nom, lien);
+              connuSource = &statSource;
+              if (!(statDest.Time() < statSource.Time())) return Issue::NonChoisi;
+            }
+            break;
+          case Mode::Aucun:
+            return Issue::NonChoisi;
+        }
+        if (ctx.simulation) {
+          // What the copy would refuse before writing anything: a source that is no file, a
+          // target that is a folder or read-only.
+          if (connuSource == nullptr) statSource = etat.dirSource->Stat(nom, lien);
+          if (connuDest == nullptr && etat.dirDest != nullptr) {
+            statDest = etat.dirDest->Stat(nom, true);
+          }
+          const bool refusee =
+              !statSource.isRegular || statDest.isDir || (statDest.exists && statDest.readOnly);
+          return refusee ? Issue::Echec : Issue::Copie;
+        }
+        platform::CopyOptions options;
+        options.followSourceLink = lien;
+        options.stop = ctx.arret;
+        switch (platform::CopyFileAt(*etat.dirSource, nom, connuSource, *etat.dirDest, nom,
+                                     connuDest, options)) {
+          case platform::CopyStatus::kOk:
+            return Issue::Copie;
+          case platform::CopyStatus::kInterrupted:
+            return Issue::NonChoisi;  // stopped midway: nothing changed, the run says it stopped
+          default:
+            return Issue::Echec;
+        }
+      },
+      [&](std::size_t i, Issue issue) {
+        if (issue == Issue::NonChoisi) return;
+        const std::string f = lf.NomComplet(i);
+        const std::string t = prefixeDest + lf.NomRelatif(i);
+        if (issue == Issue::Copie) {
+          ++nbreCopies;
+          sortie.Remplace(ligneCompteur, std::to_string(nbreCopies) + " fichiers copiés");
+          ctx.rapport.Ecris("CopyFile( " + Guillemets(f) + ", " + Guillemets(t) + ", \"True\" )");
+        } else {
+          toutCopie = false;
+          sortie.Ajoute("Erreur; le fichier " + Guillemets(f) + " n'a pas été copié.");
+          ctx.rapport.Ecris("ERREUR CopyFile( " + Guillemets(f) + ", " + Guillemets(t) +
+                            ", \"True\" )");
+        }
+      },
+      ctx.arret);
   return toutCopie;
 }
 
@@ -223,14 +267,14 @@ bool EtapeCopieDossier(ContexteTache& ctx, int n, const std::string& ligne,
   std::string& p5 = p[4];
   std::string& p6 = p[5];
 
-  AssureDossier(ctx.rapport, p5);
+  AssureDossier(ctx, p5);
   if (std::string_view(p6).substr(0, CreerDossierDateHeure.size()) == CreerDossierDateHeure) {
     p5 = AppendPathDelim(p5) + dossierDateHeure;
-    AssureDossier(ctx.rapport, p5);
+    AssureDossier(ctx, p5);
     p6.erase(0, CreerDossierDateHeure.size());
     if (!p6.empty()) {
       p5 += p6;
-      AssureDossier(ctx.rapport, p5);
+      AssureDossier(ctx, p5);
     }
   }
   ctx.rapport.Ecris("CopieDossier( " + Guillemets(p[0]) + ", " + Guillemets(p[1]) + ", " +

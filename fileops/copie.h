@@ -21,9 +21,9 @@ std::string CreateRelativePath(const std::string& filename, const std::string& b
 // criterion `depuisMinutes` into `dDest`, keeping their times; reports to `sortie` and the report
 // channel. False when any selected file could not be copied. Throws EMaskError for an invalid
 // filter, before any folder is created. Stops between two files once `ctx.arret` is set.
-[[nodiscard]] bool CopieDossier(ContexteTache& ctx, const std::string& dSource, bool avecSousDossiers,
-                  const std::string& filtre, const std::string& depuisMinutes,
-                  const std::string& dDest);
+[[nodiscard]] bool CopieDossier(ContexteTache& ctx, const std::string& dSource,
+                                bool avecSousDossiers, const std::string& filtre,
+                                const std::string& depuisMinutes, const std::string& dDest);
 
 }  // namespace quernel
 

@@ -27,6 +27,11 @@ struct ContexteTache {
   // Called between an operation's listing and its first action on a listed file (tests change
   // the tree there).
   std::function<void()> apresListage;
+  // A dry run: everything is listed, selected and reported as the run would, and nothing is
+  // changed (no file, folder, attribute or program).
+  bool simulation = false;
+  // How many threads copy or delete besides the calling one; below 0, the operation's own choice.
+  int fils = -1;
 
   bool ArretDemande() const { return arret != nullptr && arret->load(std::memory_order_relaxed); }
 };
@@ -34,7 +39,7 @@ struct ContexteTache {
 [[nodiscard]] bool EtapeCreateDirUTF8(ContexteTache& ctx, int n, const std::string& ligne);
 [[nodiscard]] bool EtapeDeleteDirectory(ContexteTache& ctx, int n, const std::string& ligne);
 [[nodiscard]] bool EtapeCopieDossier(ContexteTache& ctx, int n, const std::string& ligne,
-                       const std::string& dossierDateHeure);
+                                     const std::string& dossierDateHeure);
 [[nodiscard]] bool EtapeSupprimeFichiers(ContexteTache& ctx, int n, const std::string& ligne);
 [[nodiscard]] bool EtapeOteAttributs(ContexteTache& ctx, int n, const std::string& ligne);
 [[nodiscard]] bool EtapeExec(ContexteTache& ctx, int n, const std::string& ligne);

@@ -193,8 +193,11 @@ namespace {
 // left out, and so are our own temporary files, those of writers that are gone being removed.
 class Listage : public platform::TreeVisitor {
  public:
-  Listage(const TMaskList& masques, bool sousDossiers, ListeFichiers& liste)
-      : masques_(masques), sousDossiers_(sousDossiers), liste_(liste) {}
+  Listage(const TMaskList& masques, bool sousDossiers, bool retireTemporaires, ListeFichiers& liste)
+      : masques_(masques),
+        sousDossiers_(sousDossiers),
+        retireTemporaires_(retireTemporaires),
+        liste_(liste) {}
 
   void Arrange(std::vector<platform::DirEntry>& entrees) override {
     std::sort(entrees.begin(), entrees.end(), AvantParNom);
@@ -208,7 +211,7 @@ class Listage : public platform::TreeVisitor {
     switch (e.type) {
       case platform::EntryType::File:
         if (platform::IsTemporaryName(e.name)) {
-          platform::RemoveStaleTemporary(dossier, e.name);
+          if (retireTemporaires_) (void)platform::RemoveStaleTemporary(dossier, e.name);
           return Next::kGoOn;
         }
         if (masques_.Matches(e.name)) liste_.Ajoute(relatif, e.name, false);
@@ -233,6 +236,7 @@ class Listage : public platform::TreeVisitor {
  private:
   const TMaskList& masques_;
   const bool sousDossiers_;
+  const bool retireTemporaires_;
   ListeFichiers& liste_;
 };
 
@@ -268,7 +272,8 @@ std::string ListeFichiers::NomRelatif(std::size_t i) const {
 }
 
 ListeFichiers ListeLesFichiers(const std::string& searchPath, const std::string& searchMask,
-                               bool searchSubDirs, const std::atomic<bool>* arret) {
+                               bool searchSubDirs, const std::atomic<bool>* arret,
+                               bool retireTemporaires) {
   const TMaskList masques(searchMask);
   ListeFichiers liste;
   // An empty folder field lists nothing: resolving it in the current folder would let a task act
@@ -277,7 +282,7 @@ ListeFichiers ListeLesFichiers(const std::string& searchPath, const std::string&
   liste.prefixe_ = platform::AppendPathDelim(searchPath);
   liste.racine_ = platform::Folder::Open(searchPath);  // the folder asked for may be a link
   if (!liste.racine_.ok()) return liste;
-  Listage listage(masques, searchSubDirs, liste);
+  Listage listage(masques, searchSubDirs, retireTemporaires, liste);
   // A folder that cannot be read contributes nothing, whatever the walk answers.
   (void)platform::WalkTree(liste.racine_, listage, arret);
   return liste;

@@ -79,7 +79,7 @@ class ListeFichiers {
 
  private:
   friend ListeFichiers ListeLesFichiers(const std::string&, const std::string&, bool,
-                                        const std::atomic<bool>*);
+                                        const std::atomic<bool>*, bool);
   struct Fichier {
     std::size_t debut;  // of its name in noms_
     std::uint32_t dossier;
@@ -96,9 +96,11 @@ class ListeFichiers {
 // Lists the files of `searchPath` (and of all its subfolders when asked) whose names pass the
 // filter, depth-first: the files of a folder, then each subfolder in turn. Throws EMaskError
 // before listing anything. A missing, unreadable or empty folder path gives an empty list. `arret`,
-// when set, cuts the listing short.
+// when set, cuts the listing short. Our temporary files met on the way are never listed; those of
+// writers that are gone are removed, unless `retireTemporaires` is false (a dry run).
 ListeFichiers ListeLesFichiers(const std::string& searchPath, const std::string& searchMask,
-                               bool searchSubDirs, const std::atomic<bool>* arret = nullptr);
+                               bool searchSubDirs, const std::atomic<bool>* arret = nullptr,
+                               bool retireTemporaires = true);
 
 // The files of `searchPath` (and of all its subfolders when asked) whose names pass the filter,
 // depth-first: the files of a folder, then each subfolder in turn. Each name is

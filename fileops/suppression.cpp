@@ -46,7 +46,8 @@ bool SupprimeFichiers(ContexteTache& ctx, const std::string& dossier, bool avecS
           appel());
     return false;
   }
-  const ListeFichiers lf = ListeLesFichiers(dossier, filtre, avecSousDossiers, ctx.arret);
+  const ListeFichiers lf =
+      ListeLesFichiers(dossier, filtre, avecSousDossiers, ctx.arret, !ctx.simulation);
   if (ctx.apresListage) ctx.apresListage();
 
   enum class Mode { Tous, PlusRecents, PlusAnciens };
@@ -77,7 +78,7 @@ bool SupprimeFichiers(ContexteTache& ctx, const std::string& dossier, bool avecS
   };
   bool aucunEchec = true;
   TraiteEnParallele<Etat>(
-      lf.Taille(), kFils, kAvance,
+      lf.Taille(), ctx.fils < 0 ? kFils : static_cast<unsigned>(ctx.fils), kAvance,
       [&](std::size_t i) {
         // A lot is a run of files of one folder: threads working in different folders do not
         // wait for each other's folder lock.
@@ -89,6 +90,7 @@ bool SupprimeFichiers(ContexteTache& ctx, const std::string& dossier, bool avecS
         return fin;
       },
       [&](Etat& etat, std::size_t i) {
+        if (ctx.ArretDemande()) return Issue::NonChoisi;  // stopped: left as it is, unsaid
         if (!etat.curseur) etat.curseur.emplace(lf.Racine());
         if (etat.dossier != lf.NumeroDossier(i)) {
           etat.dossier = lf.NumeroDossier(i);
@@ -104,6 +106,11 @@ bool SupprimeFichiers(ContexteTache& ctx, const std::string& dossier, bool avecS
           if (mode == Mode::PlusRecents ? !critere.PlusRecent(t) : !critere.PlusAncien(t)) {
             return Issue::NonChoisi;
           }
+        }
+        if (ctx.simulation) {
+          // What the deletion would refuse: a folder, or a read-only file.
+          const platform::FileStat s = etat.ouvert->Stat(nom, false);
+          return s.exists && !s.isDir && !s.readOnly ? Issue::Supprime : Issue::Echec;
         }
         return etat.ouvert->DeleteFile(nom) ? Issue::Supprime : Issue::Echec;
       },

@@ -14,8 +14,9 @@ namespace quernel {
 // after the counter line and before any file is touched. Refuses the root of the file system with
 // its subfolders, touching nothing. Stops between two files once `ctx.arret` is set; every file
 // deleted until then is reported.
-[[nodiscard]] bool SupprimeFichiers(ContexteTache& ctx, const std::string& dossier, bool avecSousDossiers,
-                      const std::string& filtre, const std::string& ageLim);
+[[nodiscard]] bool SupprimeFichiers(ContexteTache& ctx, const std::string& dossier,
+                                    bool avecSousDossiers, const std::string& filtre,
+                                    const std::string& ageLim);
 
 }  // namespace quernel
 

@@ -55,12 +55,29 @@ ResultatExecution ExecuteLesTaches(const std::vector<std::string>& taches,
   ContexteTache ctx(sortie, *env.horloge, rapport,
                     env.lanceur != nullptr ? *env.lanceur : LanceurSysteme());
   ctx.arret = env.arret;
+  ctx.simulation = env.simulation;
+  // A dry run writes its report only where it is told to.
+  const bool ecritRapport = !env.simulation || !env.fichierRapport.empty();
 
   sortie.Efface();
   const std::string dossierDateHeure = FormatDossierDateHeure(env.horloge->Maintenant());
+  if (env.simulation) {
+    sortie.Ajoute(LigneSimulation);
+    rapport.Ecris(LigneSimulation);
+  }
   resultat.cheminRapport = env.fichierRapport.empty()
                                ? platform::AppendPathDelim(env.dossierAppData) + Rapport
                                : env.fichierRapport;
+
+  // Writes the report, or hands a dry run's lines back.
+  const auto ferme = [&] {
+    if (ecritRapport) {
+      resultat.rapportEcrit = rapport.FermeEcrit(resultat.cheminRapport);
+    } else {
+      resultat.lignesRapport = rapport.Lignes();
+      rapport.Vide();
+    }
+  };
 
   // Ends the run early: the report holds the lines so far and says why it ends there, so that
   // its lines neither get lost nor leak into the next run's report.
@@ -70,7 +87,7 @@ ResultatExecution ExecuteLesTaches(const std::vector<std::string>& taches,
     resultat.erreur = message;
     // A mask quoted in the message may hold any byte: each line stays one line.
     rapport.Ecris("ERREUR " + Visible(message));
-    resultat.rapportEcrit = rapport.FermeEcrit(resultat.cheminRapport);
+    ferme();
     sortie.Ajoute(Visible(message));
   };
 
@@ -104,8 +121,9 @@ ResultatExecution ExecuteLesTaches(const std::vector<std::string>& taches,
   } else {
     // A report that cannot be written shows nowhere in the output; the closing lines come all
     // the same, and the caller learns it from the result.
-    resultat.rapportEcrit = rapport.FermeEcrit(resultat.cheminRapport);
+    ferme();
   }
+  if (!ecritRapport) return resultat;  // no file to name
   sortie.Ajoute("");
   sortie.Ajoute("Le fichier " + Guillemets(resultat.cheminRapport) +
                 " contient la liste des tâches accomplies.");

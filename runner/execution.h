@@ -14,6 +14,10 @@ namespace quernel {
 
 inline constexpr const char* Rapport = "Dernière exécution.txt";
 
+// The first line of a dry run's output and report.
+inline constexpr const char* LigneSimulation =
+    "Simulation : rien n'a été modifié ; voici ce que l'exécution ferait.";
+
 struct EnvironnementExecution {
   ListeSortie* sortie = nullptr;
   Horloge* horloge = nullptr;
@@ -29,18 +33,23 @@ struct EnvironnementExecution {
   std::function<void(int)> apresTache;
   // Set from outside to stop the run between two files (a signal, the window's stop button).
   const std::atomic<bool>* arret = nullptr;
+  // A dry run: every line listed, selected and reported as a run would, nothing changed, no
+  // program started. Without `fichierRapport` no report file is written: its lines are handed
+  // back in the result.
+  bool simulation = false;
   // What the run's last lines say when it was stopped so.
   std::string messageArret =
       "Exécution interrompue : les tâches restantes n'ont pas été exécutées.";
 };
 
 struct ResultatExecution {
-  bool toutesReussies = true;  // no active task failed
-  bool interrompue = false;    // an error broke the run off, or it was stopped
-  bool arretee = false;        // it was stopped from outside
-  std::string erreur;          // the message of either
-  std::string cheminRapport;   // the report file named in the closing line
-  bool rapportEcrit = false;   // the report file was written
+  bool toutesReussies = true;              // no active task failed
+  bool interrompue = false;                // an error broke the run off, or it was stopped
+  bool arretee = false;                    // it was stopped from outside
+  std::string erreur;                      // the message of either
+  std::string cheminRapport;               // the report file named in the closing line
+  bool rapportEcrit = false;               // the report file was written
+  std::vector<std::string> lignesRapport;  // a dry run's report, when it wrote no file
 };
 
 // "yymmddhhnnss" of an instant, in local time.
@@ -48,7 +57,7 @@ std::string FormatDossierDateHeure(std::int64_t secondes);
 
 // Runs `taches` (the lines of the task list) in order.
 [[nodiscard]] ResultatExecution ExecuteLesTaches(const std::vector<std::string>& taches,
-                                   EnvironnementExecution& env);
+                                                 EnvironnementExecution& env);
 
 }  // namespace quernel
 

@@ -18,7 +18,8 @@ enum class LectureTaches {
 };
 
 // Appends the lines of the task file `nom` to `lignes`, through the reading channel.
-[[nodiscard]] LectureTaches LisFichierDeTaches(const std::string& nom, std::vector<std::string>& lignes);
+[[nodiscard]] LectureTaches LisFichierDeTaches(const std::string& nom,
+                                               std::vector<std::string>& lignes);
 
 // The one-line message about that reading, the same in the window's status pane and on the
 // command line.

@@ -91,8 +91,8 @@ TEST_F(CliTest, HelpInFrench) {
     EXPECT_EQ(err.str(), "") << Joint(args);
   }
   const std::string aide = TexteAide();
-  for (const char* attendu : {"quernel run [--report FICHIER] FICHIER_DE_TÂCHES...", "--report",
-                              "Dernière exécution.txt", "Codes de sortie", "0   toutes",
+  for (const char* attendu : {"quernel-cli run [--report FICHIER] [--dry-run] FICHIER_DE_TÂCHES...",
+                              "--report", "Dernière exécution.txt", "Codes de sortie", "0   toutes",
                               "1   au moins une tâche a échoué", "2   exécution interrompue",
                               "3   les tâches ont été exécutées, mais le rapport n'a pas pu être",
                               "2 l'emporte sur 3, et 3 sur 1 et 0"}) {
@@ -106,20 +106,21 @@ TEST_F(CliTest, UsageErrors) {
     Args args;
     std::string erreur;
   } cas[] = {
-      {{}, "Erreur: aucune commande (voir quernel --help).\n"},
-      {{"lance", f}, "Erreur: commande inconnue \"lance\" (voir quernel --help).\n"},
-      {{"run"}, "Erreur: aucun fichier de tâches (voir quernel --help).\n"},
-      {{"run", "--report", "r.txt"}, "Erreur: aucun fichier de tâches (voir quernel --help).\n"},
+      {{}, "Erreur: aucune commande (voir quernel-cli --help).\n"},
+      {{"lance", f}, "Erreur: commande inconnue \"lance\" (voir quernel-cli --help).\n"},
+      {{"run"}, "Erreur: aucun fichier de tâches (voir quernel-cli --help).\n"},
+      {{"run", "--report", "r.txt"},
+       "Erreur: aucun fichier de tâches (voir quernel-cli --help).\n"},
       {{"run", f, "--report"},
-       "Erreur: l'option --report attend un fichier (voir quernel --help).\n"},
+       "Erreur: l'option --report attend un fichier (voir quernel-cli --help).\n"},
       {{"run", "--report=", f},
-       "Erreur: l'option --report attend un fichier (voir quernel --help).\n"},
+       "Erreur: l'option --report attend un fichier (voir quernel-cli --help).\n"},
       {{"run", "--rapport", "r.txt", f},
-       "Erreur: option inconnue \"--rapport\" (voir quernel --help).\n"},
-      {{"run", f, "-v"}, "Erreur: option inconnue \"-v\" (voir quernel --help).\n"},
+       "Erreur: option inconnue \"--rapport\" (voir quernel-cli --help).\n"},
+      {{"run", f, "-v"}, "Erreur: option inconnue \"-v\" (voir quernel-cli --help).\n"},
       // A line break in an argument does not start another line.
       {{"run", f, "-v\nErreur: autre"},
-       "Erreur: option inconnue \"-v\\nErreur: autre\" (voir quernel --help).\n"},
+       "Erreur: option inconnue \"-v\\nErreur: autre\" (voir quernel-cli --help).\n"},
   };
   for (const auto& c : cas) {
     EXPECT_EQ(Lance(c.args), kErreur) << Joint(c.args);
@@ -337,9 +338,9 @@ TEST_F(CliTest, TerminalFollowsTheCounterPastAnErrorLine) {
 class ProgrammeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* exe = std::getenv("QUERNEL_EXE");
+    const char* exe = std::getenv("QUERNEL_CLI_EXE");
     // The test runner names the built program; without it these tests would prove nothing.
-    if (exe == nullptr || *exe == '\0') FAIL() << "QUERNEL_EXE is not set";
+    if (exe == nullptr || *exe == '\0') FAIL() << "QUERNEL_CLI_EXE is not set";
     exe_ = exe;
   }
 
@@ -427,7 +428,7 @@ TEST_F(ProgrammeTest, PipesAndDevicesRefusedAtOnce) {
 
 TEST_F(ProgrammeTest, UsageErrorOnOneLine) {
   EXPECT_EQ(Lance("run --report"), 2);
-  EXPECT_EQ(Erreurs(), "Erreur: l'option --report attend un fichier (voir quernel --help).\n");
+  EXPECT_EQ(Erreurs(), "Erreur: l'option --report attend un fichier (voir quernel-cli --help).\n");
   EXPECT_EQ(Sortie(), "");
   EXPECT_EQ(Lance("--help"), 0);
   EXPECT_NE(Sortie().find("Codes de sortie"), std::string::npos);
@@ -521,6 +522,65 @@ TEST_F(ProgrammeTest, StopSignalEndsTheRunWithItsReport) {
     EXPECT_NE(ReadFileBytes(sortie).find(message + "\n\n"), std::string::npos)
         << ReadFileBytes(sortie);
   }
+}
+
+// quernel-cli never loads the window's toolkit: a scheduler starts it in a few milliseconds.
+TEST_F(ProgrammeTest, NoToolkitLibrary) {
+  if (exe_.empty()) return;
+  FILE* f = popen(("ldd '" + exe_ + "' 2>&1").c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  std::string bibliotheques;
+  char tampon[4096];
+  while (std::fgets(tampon, sizeof tampon, f) != nullptr) bibliotheques += tampon;
+  ASSERT_EQ(pclose(f), 0) << bibliotheques;
+  EXPECT_NE(bibliotheques.find("libc.so"), std::string::npos) << bibliotheques;
+  EXPECT_EQ(bibliotheques.find("Qt"), std::string::npos) << bibliotheques;
+}
+
+// The window's program hands `run` to the same command line: same output, report and status.
+TEST_F(ProgrammeTest, WindowProgramRunsTheSameCommandLine) {
+#ifndef QUERNEL_FENETRE_EXE
+  GTEST_SKIP() << "built without the window";
+#else
+  const char* fenetre = QUERNEL_FENETRE_EXE;
+  dir.WriteFile("t.txt", "CreateDirUTF8|un\r\nExec|/bin/false|");
+  ASSERT_EQ(Lance("run --report r1.txt t.txt"), 1);
+  const std::string sortieCli = Sortie(), rapportCli = ReadFileBytes(dir.Path("r1.txt"));
+  ASSERT_EQ(std::system(("rmdir '" + dir.Path("un") + "'").c_str()), 0);
+  const std::string cli = exe_;
+  exe_ = fenetre;
+  ASSERT_EQ(Lance("run --report r1.txt t.txt"), 1);
+  exe_ = cli;
+  EXPECT_EQ(Sortie(), sortieCli);
+  EXPECT_EQ(ReadFileBytes(dir.Path("r1.txt")), rapportCli);
+#endif
+}
+
+// The dry run prints what the run would do, the report's lines after the output, and changes
+// nothing: no folder, no report file, no program started.
+TEST_F(ProgrammeTest, DryRunChangesNothing) {
+  if (exe_.empty()) return;
+  dir.WriteFile("t.txt", "CreateDirUTF8|nouveau\r\nExec|/bin/touch|lance\r\nExec|/bin/false|");
+  EXPECT_EQ(Lance("run --dry-run t.txt"), 0) << Erreurs();
+  EXPECT_FALSE(Exists(dir.Path("nouveau")));
+  EXPECT_FALSE(Exists(dir.Path("lance")));
+  EXPECT_FALSE(Exists(dir.Path("donnees")));
+  EXPECT_EQ(Sortie(),
+            "Simulation : rien n'a été modifié ; voici ce que l'exécution ferait.\n"
+            "Tâche 1 exécutée: CreateDirUTF8( \"nouveau\" ).\n"
+            "Tâche 2 exécutée: \"touch\".\n"
+            "Tâche 3 exécutée: \"false\".\n"
+            "\n"
+            "Lignes du rapport :\n"
+            "Simulation : rien n'a été modifié ; voici ce que l'exécution ferait.\n"
+            "Tâche 1\nCreateDirUTF8( \"nouveau\" ).\nTâche 2\nExec( \"/bin/touch\", \"lance\" )\n"
+            "Tâche 3\nExec( \"/bin/false\", \"\" )\n");
+  EXPECT_EQ(Erreurs(), "");
+  // With --report, the report is written where it is told to, and only there.
+  EXPECT_EQ(Lance("run --dry-run --report r.txt t.txt"), 0) << Erreurs();
+  EXPECT_TRUE(Exists(dir.Path("r.txt")));
+  EXPECT_FALSE(Exists(dir.Path("donnees")));
+  EXPECT_FALSE(Exists(dir.Path("nouveau")));
 }
 
 }  // namespace

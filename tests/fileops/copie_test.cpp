@@ -483,5 +483,55 @@ TEST_F(CopieTest, MissingDestinationFolderFailsEveryFile) {
   EXPECT_FALSE(Exists(dst));
 }
 
+// The copy on several threads writes, line for line, what it writes on one: the counter at each
+// step, every failure in its place, the report in the list's order.
+TEST_F(CopieTest, SeveralThreadsWriteWhatOneWrites) {
+  struct Fichier {
+    std::string nom;
+    bool cibleProtegee;  // a read-only file of that name stands in the destination
+  };
+  std::vector<Fichier> fichiers;
+  for (int d = 0; d < 6; ++d) {
+    for (int f = 0; f < 45; ++f) {
+      fichiers.push_back(
+          {"d" + std::to_string(d) + "/f" + std::to_string(f) + ".txt", (d * 45 + f) % 17 == 5});
+    }
+  }
+  for (const Fichier& f : fichiers) tmp.WriteFile("src/" + f.nom, "contenu de " + f.nom);
+  class SortieSuivie : public test::SortieMemoire {
+   public:
+    void Remplace(int index, const std::string& ligne) override {
+      SortieMemoire::Remplace(index, ligne);
+      etapes.push_back(ligne + " / " + std::to_string(lignes.size()));
+    }
+    std::vector<std::string> etapes;  // the counter at each rewrite, with the lines below it
+  };
+  struct Resultat {
+    bool ok;
+    Lignes sortie, etapes, rapport;
+  };
+  auto copie = [&](int fils) {
+    test::RemoveTree(tmp.Path("dst"));
+    for (const Fichier& f : fichiers) {
+      if (f.cibleProtegee) SetReadOnly(tmp.WriteFile("dst/" + f.nom, "protégé"), true);
+    }
+    SortieSuivie suivie;
+    ContexteTache ctx(suivie, horloge, canal);
+    ctx.fils = fils;
+    const bool ok = CopieDossier(ctx, tmp.Path("src"), true, "*", "TousAges", tmp.Path("dst"));
+    return Resultat{ok, suivie.lignes, suivie.etapes, Rapport()};
+  };
+  const Resultat seul = copie(0);
+  const Resultat plusieurs = copie(3);
+  EXPECT_FALSE(seul.ok);
+  EXPECT_EQ(seul.ok, plusieurs.ok);
+  EXPECT_EQ(seul.sortie, plusieurs.sortie);
+  EXPECT_EQ(seul.etapes, plusieurs.etapes);
+  EXPECT_EQ(seul.rapport, plusieurs.rapport);
+  EXPECT_EQ(seul.sortie.front(), "254 fichiers copiés");
+  EXPECT_EQ(seul.sortie.size(), 1u + 16u);
+  EXPECT_TRUE(test::CopyLeftovers(tmp.path()).empty());
+}
+
 }  // namespace
 }  // namespace quernel

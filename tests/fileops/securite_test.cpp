@@ -181,7 +181,9 @@ TEST_F(Securite, ArretEntreDeuxFichiersToutCeQuiEstFaitEstDit) {
     if (l.starts_with("CopyFile( "))
       dits.insert(l.substr(l.find("\", \"") + 4, l.rfind("\", \"") - l.find("\", \"") - 4));
   }
-  EXPECT_EQ(faits.size(), 40u);
+  // Copies already under way on other threads are finished and said; the rest is not begun.
+  EXPECT_GE(faits.size(), 40u);
+  EXPECT_LT(faits.size(), 300u);
   EXPECT_EQ(faits, dits);
   EXPECT_TRUE(test::CopyLeftovers(t.path()).empty());
 

@@ -96,6 +96,12 @@ std::string ScopedTempDir::MakeDir(std::string_view relative) {
   return p;
 }
 
+void RemoveTree(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return;
+  RemoveDeep(path);
+}
+
 std::string ReadFileBytes(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   std::ostringstream s;

@@ -33,6 +33,9 @@ class ScopedTempDir {
   std::string path_;
 };
 
+// Removes `path` with everything below it, read-only files included; nothing when it is missing.
+void RemoveTree(const std::string& path);
+
 // Whole content of a file; empty when it cannot be read (see Exists).
 std::string ReadFileBytes(const std::string& path);
 bool Exists(const std::string& path);
