@@ -21,7 +21,7 @@ class ScopedTempDir {
 
   // The folder, without trailing delimiter.
   const std::string& path() const { return path_; }
-  // path() + "/" + relative.
+  // path(), the platform's delimiter, and `relative` written with '/' (WithDelims).
   std::string Path(std::string_view relative) const;
 
   // Writes `content` to `relative`, creating the missing folders on the way. Returns its path.
@@ -33,6 +33,18 @@ class ScopedTempDir {
   std::string path_;
 };
 
+// `text` with every '/' turned into the platform's delimiter: the expected lines of tests that
+// both systems run are written with '/'.
+std::string WithDelims(std::string_view text);
+
+// True when the tests run under wine, which cannot show every behaviour of Windows (links, the
+// system's own refusals, path-length limits): such tests are skipped there, with the reason.
+bool RunningUnderWine();
+
+// The small program of the tests, built for the same system (tests/support/programme_test.cpp):
+// what the tests start where they would otherwise need a shell. Its full path.
+std::string TestProgram();
+
 // Removes `path` with everything below it, read-only files included; nothing when it is missing.
 void RemoveTree(const std::string& path);
 
@@ -43,9 +55,10 @@ bool Exists(const std::string& path);
 void SetMTime(const std::string& path, std::int64_t seconds, long nanoseconds = 0);
 // Modification time of `path` in seconds since the epoch, and its nanoseconds.
 std::int64_t MTime(const std::string& path, long* nanoseconds = nullptr);
-// Clears (readOnly) or sets the owner-write bit of `path`.
+// Sets or clears the read-only attribute of `path` (on POSIX: clears or sets the owner-write bit).
 void SetReadOnly(const std::string& path, bool readOnly);
-// Paths of every entry below `root`, relative to it, folders with a trailing '/', sorted.
+// Paths of every entry below `root`, relative to it, written with '/' on every system, folders with
+// a trailing '/', sorted.
 std::vector<std::string> ListTree(const std::string& root);
 // The entries of ListTree(root) named as a copy's temporary file: what a copy left behind.
 std::vector<std::string> CopyLeftovers(const std::string& root);
