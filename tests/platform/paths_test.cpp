@@ -1,8 +1,11 @@
 #include "platform/paths.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <pwd.h>
 #include <unistd.h>
+#endif
 
 #include <optional>
 #include <string>
@@ -20,6 +23,74 @@ struct Cas {
   const char* entree;
   const char* attendu;
 };
+
+#ifdef _WIN32
+
+TEST(AppendPathDelimTest, Table) {
+  const Cas cas[] = {
+      {"", ""},
+      {"C:\\Data", "C:\\Data\\"},
+      {"C:\\Data\\", "C:\\Data\\"},
+      {"C:\\", "C:\\"},
+      {"rel", "rel\\"},
+      {"C:/data/", "C:/data/\\"},  // a final slash is not the delimiter
+      {"dossier ", "dossier \\"},
+  };
+  for (const Cas& c : cas) {
+    EXPECT_EQ(AppendPathDelim(c.entree), c.attendu) << "input: \"" << c.entree << "\"";
+  }
+}
+
+TEST(ExtractFileNameOnlyTest, Table) {
+  const Cas cas[] = {
+      {"C:\\Windows\\System32\\CMD.exe", "CMD"},
+      {"C:\\outils\\tool.old.exe", "tool.old"},
+      {"prog", "prog"},
+      {"", ""},
+      {"C:\\u\\.profile", ""},
+      {"C:\\a.b\\name", "name"},          // a dot in the folder part is not the extension
+      {"C:\\a.b\\", ""},                  // nothing after the last delimiter
+      {"\"C:\\x y\\y.exe\"", "y"},        // the closing quote goes with the extension
+      {"C:prog.exe", "prog"},             // the drive's ':' ends the folder part
+      {"C:\\outils/prog.exe", "outils/prog"},  // only '\' and ':' end it
+      {"D:\\Tâches\\Tâches.txt", "Tâches"},
+  };
+  for (const Cas& c : cas) {
+    EXPECT_EQ(ExtractFileNameOnly(c.entree), c.attendu) << "input: \"" << c.entree << "\"";
+  }
+}
+
+TEST(ContainingFolderTest, Table) {
+  const Cas cas[] = {
+      {"C:\\a\\b.txt", "C:\\a"}, {"C:\\b.txt", "C:\\"}, {"C:b.txt", "C:"},
+      {"\\b.txt", "\\"},         {"b.txt", "."},        {"C:/a/b.txt", "C:/a"},
+  };
+  for (const Cas& c : cas) {
+    EXPECT_EQ(ContainingFolder(c.entree), c.attendu) << "input: \"" << c.entree << "\"";
+  }
+}
+
+TEST(ExecutableDirTest, IsTheFolderOfTheRunningTest) {
+  const std::string dossier = ExecutableDir();
+  ASSERT_GE(dossier.size(), 3u);
+  EXPECT_EQ(dossier.substr(1, 2), ":\\") << dossier;
+  EXPECT_EQ(dossier.back(), '\\');
+  EXPECT_TRUE(DirectoryExistsUTF8(dossier));
+  EXPECT_TRUE(test::Exists(dossier + "paths_test.exe")) << dossier;
+}
+
+TEST(UserDataDirTest, IsTheLocalApplicationDataFolder) {
+  // The known folder, whatever the environment says.
+  VariableTemporaire appData("LOCALAPPDATA", "C:\\ailleurs");
+  const std::string dossier = UserDataDir();
+  ASSERT_GE(dossier.size(), 3u);
+  EXPECT_EQ(dossier.substr(1, 2), ":\\") << dossier;
+  EXPECT_NE(dossier.back(), '\\');
+  EXPECT_NE(dossier, "C:\\ailleurs");
+  EXPECT_TRUE(DirectoryExistsUTF8(dossier)) << dossier;
+}
+
+#else
 
 TEST(AppendPathDelimTest, Table) {
   const Cas cas[] = {
@@ -99,6 +170,8 @@ TEST(UserDataDirTest, Table) {
         << "XDG_DATA_HOME=" << c.xdg.value_or("(unset)") << " HOME=" << c.home.value_or("(unset)");
   }
 }
+
+#endif  // _WIN32
 
 TEST(GetEnvTest, SetAndUnset) {
   {
