@@ -124,7 +124,7 @@ TEST_F(Attributs, UnLienNeChangePasSaCible) {
   ScopedTempDir dehors;
   const std::string cible = dehors.WriteFile("cible");
   test::SetReadOnly(cible, true);
-  ASSERT_EQ(symlink(cible.c_str(), t.Path("lien").c_str()), 0);
+  QUERNEL_MAKE_LINK(cible, t.Path("lien"));
   EXPECT_TRUE(Enleve(t.path(), false, ""));
   EXPECT_EQ(Mode(cible) & S_IWUSR, 0u);
   EXPECT_EQ(Rapport(), Lignes{});

@@ -107,7 +107,7 @@ TEST_F(DossiersTest, DeleteDirectory) {
 TEST_F(DossiersTest, ExecSuccessAndFailure) {
   // A program name with two dots: the success line shows it without its last extension.
   const std::string outil = t.Path("outil.old.sh");
-  ASSERT_EQ(symlink("/bin/sh", outil.c_str()), 0);
+  QUERNEL_MAKE_LINK(std::string("/bin/sh"), outil);
   struct Cas {
     std::string programme;
     std::string parametres;

@@ -38,7 +38,7 @@ class Securite : public test::AvecRapport {
   // Replaces the folder `relatif` of the temporary tree by a link to `cible`.
   void RemplaceParUnLien(const std::string& relatif, const std::string& cible) {
     ASSERT_EQ(rename(t.Path(relatif).c_str(), t.Path(relatif + ".ancien").c_str()), 0);
-    ASSERT_EQ(symlink(cible.c_str(), t.Path(relatif).c_str()), 0);
+    QUERNEL_MAKE_LINK(cible, t.Path(relatif));
   }
 
   ScopedTempDir t;
@@ -126,7 +126,7 @@ TEST_F(Securite, ArbreProfondCopieEtSupprimeEnEntier) {
 TEST_F(Securite, RacineDuSystemeRefuseeAvecSesSousDossiers) {
   // A filter that matches nothing: were the refusal ever lost, nothing would be touched.
   const std::string filtre = "quernel-test-absent-*.rien";
-  ASSERT_EQ(symlink("/", t.Path("vers-racine").c_str()), 0);
+  QUERNEL_MAKE_LINK(std::string("/"), t.Path("vers-racine"));
   for (const std::string& racine :
        {std::string("/"), std::string("//"), std::string("/tmp/.."), t.Path("vers-racine")}) {
     sortie.lignes.clear();

@@ -88,10 +88,10 @@ TEST(SelectionLiens, LienVersDossierJamaisSuiviLienVersFichierListe) {
   dehors.WriteFile("sous/autre.txt", "s");
   t.WriteFile("a.txt", "a");
   t.MakeDir("d");
-  ASSERT_EQ(symlink(dehors.path().c_str(), t.Path("d/vers_dehors").c_str()), 0);
-  ASSERT_EQ(symlink(t.path().c_str(), t.Path("d/boucle").c_str()), 0);
-  ASSERT_EQ(symlink(dehors.Path("secret.txt").c_str(), t.Path("lien.txt").c_str()), 0);
-  ASSERT_EQ(symlink(t.Path("nulle_part").c_str(), t.Path("mort.txt").c_str()), 0);
+  QUERNEL_MAKE_LINK(dehors.path(), t.Path("d/vers_dehors"));
+  QUERNEL_MAKE_LINK(t.path(), t.Path("d/boucle"));
+  QUERNEL_MAKE_LINK(dehors.Path("secret.txt"), t.Path("lien.txt"));
+  QUERNEL_MAKE_LINK(t.Path("nulle_part"), t.Path("mort.txt"));
   const std::string r = t.path() + "/";
   // A link that leads nowhere is still an entry to act on: deleting it removes only the link.
   EXPECT_EQ(FindAllFiles(t.path(), "", true), (Liste{r + "a.txt", r + "lien.txt", r + "mort.txt"}));
@@ -100,7 +100,7 @@ TEST(SelectionLiens, LienVersDossierJamaisSuiviLienVersFichierListe) {
 TEST(SelectionLiens, DossierCherchePeutEtreUnLien) {
   ScopedTempDir t;
   t.WriteFile("vrai/f.txt", "f");
-  ASSERT_EQ(symlink(t.Path("vrai").c_str(), t.Path("raccourci").c_str()), 0);
+  QUERNEL_MAKE_LINK(t.Path("vrai"), t.Path("raccourci"));
   EXPECT_EQ(FindAllFiles(t.Path("raccourci"), "", true), Liste{t.Path("raccourci/f.txt")});
 }
 
@@ -110,7 +110,7 @@ TEST(SelectionProfonde, AuDelaDesDossiersGardesOuverts) {
   for (int i = 0; i < 80; ++i) relatif += "d/";
   t.WriteFile(relatif + "fond.txt");
   t.WriteFile("d/d/haut.txt");
-  ASSERT_EQ(symlink(t.path().c_str(), t.Path(relatif + "boucle").c_str()), 0);
+  QUERNEL_MAKE_LINK(t.path(), t.Path(relatif + "boucle"));
   EXPECT_EQ(FindAllFiles(t.path(), "*.txt", true),
             (Liste{t.Path("d/d/haut.txt"), t.Path(relatif + "fond.txt")}));
 }

@@ -174,7 +174,7 @@ TEST_F(Suppression, SelonLAge) {
 
 TEST_F(Suppression, DateIllisiblePlusAncienne) {
   // A link that leads nowhere has no date: older than every threshold, never more recent.
-  ASSERT_EQ(symlink(t.Path("absent").c_str(), t.Path("mort").c_str()), 0);
+  QUERNEL_MAKE_LINK(t.Path("absent"), t.Path("mort"));
   EXPECT_TRUE(SupprimeIci(sortie, horloge, t.path(), false, "", "1"));
   EXPECT_TRUE(Exists(t.Path("mort")));
   EXPECT_TRUE(SupprimeIci(sortie, horloge, t.path(), false, "", "-2147483648"));
@@ -206,8 +206,8 @@ TEST_F(Suppression, UnLienEstSupprimeSaCibleReste) {
   ScopedTempDir dehors;
   const std::string cible = dehors.WriteFile("cible.txt", "garde");
   dehors.WriteFile("dossier/dedans.txt", "garde");
-  ASSERT_EQ(symlink(cible.c_str(), t.Path("lien.txt").c_str()), 0);
-  ASSERT_EQ(symlink(dehors.Path("dossier").c_str(), t.Path("lien_dossier").c_str()), 0);
+  QUERNEL_MAKE_LINK(cible, t.Path("lien.txt"));
+  QUERNEL_MAKE_LINK(dehors.Path("dossier"), t.Path("lien_dossier"));
   EXPECT_TRUE(SupprimeIci(sortie, horloge, t.path(), true, "", "TousAges"));
   EXPECT_FALSE(Exists(t.Path("lien.txt")));
   EXPECT_TRUE(Exists(t.Path("lien_dossier")));  // never listed, so never touched

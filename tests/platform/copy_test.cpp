@@ -286,7 +286,7 @@ TEST(CopyFileAt, SourceSwappedForALinkIsRefused) {
   const Folder dirSrc = Folder::Open(tmp.Path("src"));
   const Folder dirDst = Folder::Open(tmp.MakeDir("dst"));
   ASSERT_EQ(unlink(tmp.Path("src/a.txt").c_str()), 0);
-  ASSERT_EQ(symlink(secret.c_str(), tmp.Path("src/a.txt").c_str()), 0);
+  QUERNEL_MAKE_LINK(secret, tmp.Path("src/a.txt"));
   EXPECT_EQ(CopyStatus::kSourceNotFile, CopyFileAt(dirSrc, "a.txt", nullptr, dirDst, "a.txt"));
   EXPECT_FALSE(Exists(tmp.Path("dst/a.txt")));
   // A link the listing saw is copied through, as the user put it there.

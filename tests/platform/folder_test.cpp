@@ -29,9 +29,9 @@ TEST(Folder, TypesDesEntreesSansSuivreLesLiens) {
   t.WriteFile("f.txt");
   t.WriteFile(".cache");
   t.WriteFile("sous/g.txt");
-  ASSERT_EQ(symlink(t.Path("f.txt").c_str(), t.Path("vers_fichier").c_str()), 0);
-  ASSERT_EQ(symlink(t.Path("sous").c_str(), t.Path("vers_dossier").c_str()), 0);
-  ASSERT_EQ(symlink(t.Path("absent").c_str(), t.Path("mort").c_str()), 0);
+  QUERNEL_MAKE_LINK(t.Path("f.txt"), t.Path("vers_fichier"));
+  QUERNEL_MAKE_LINK(t.Path("sous"), t.Path("vers_dossier"));
+  QUERNEL_MAKE_LINK(t.Path("absent"), t.Path("mort"));
   ASSERT_EQ(mkfifo(t.Path("tube").c_str(), 0600), 0);
 
   const Folder d = Folder::Open(t.path());
@@ -61,7 +61,7 @@ TEST(Folder, TypesDesEntreesSansSuivreLesLiens) {
 TEST(Folder, SousDossierSansSuivreDeLien) {
   ScopedTempDir t;
   t.WriteFile("sous/g.txt");
-  ASSERT_EQ(symlink(t.Path("sous").c_str(), t.Path("lien").c_str()), 0);
+  QUERNEL_MAKE_LINK(t.Path("sous"), t.Path("lien"));
   const Folder racine = Folder::Open(t.path());
   const Folder sous = racine.OpenChild("sous");
   ASSERT_TRUE(sous.ok());
@@ -86,7 +86,7 @@ TEST(Folder, SousDossierSansSuivreDeLien) {
 TEST(Folder, CreeEtRetireUnSousDossier) {
   ScopedTempDir t;
   t.WriteFile("plein/x");
-  ASSERT_EQ(symlink(t.MakeDir("cible").c_str(), t.Path("lien").c_str()), 0);
+  QUERNEL_MAKE_LINK(t.MakeDir("cible"), t.Path("lien"));
   const Folder d = Folder::Open(t.path());
   EXPECT_TRUE(d.CreateChild("neuf"));
   EXPECT_FALSE(d.CreateChild("neuf"));  // exists already
@@ -106,7 +106,7 @@ TEST(Folder, RacineDuSystemeDeFichiers) {
   EXPECT_TRUE(Folder::Open("/tmp/..").IsFileSystemRoot());
   EXPECT_FALSE(Folder::Open(t.path()).IsFileSystemRoot());
   EXPECT_FALSE(Folder().IsFileSystemRoot());
-  ASSERT_EQ(symlink("/", t.Path("vers_racine").c_str()), 0);
+  QUERNEL_MAKE_LINK(std::string("/"), t.Path("vers_racine"));
   EXPECT_TRUE(Folder::Open(t.Path("vers_racine")).IsFileSystemRoot());
 }
 
@@ -116,7 +116,7 @@ TEST(Folder, AttributsJamaisAuTraversDUnLien) {
   test::SetReadOnly(cible, true);
   const std::string ro = t.WriteFile("arbre/ro", "y");
   test::SetReadOnly(ro, true);
-  ASSERT_EQ(symlink(cible.c_str(), t.Path("arbre/lien").c_str()), 0);
+  QUERNEL_MAKE_LINK(cible, t.Path("arbre/lien"));
   const Folder d = Folder::Open(t.Path("arbre"));
   EXPECT_EQ(d.GetAttr("ro") & faReadOnly, faReadOnly);
   EXPECT_EQ(d.SetAttr("ro", 0), 0);

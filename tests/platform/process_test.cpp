@@ -222,7 +222,7 @@ TEST(ExecTest, LongProgramPathIsNotCut) {
   t.MakeDir(dossier);
   const std::string programme = t.Path(dossier + "mon programme");
   ASSERT_GT(programme.size(), 255u);
-  ASSERT_EQ(symlink(test::TestProgram().c_str(), programme.c_str()), 0);
+  QUERNEL_MAKE_LINK(test::TestProgram(), programme);
   Exec(programme, "exit 7");
   ASSERT_EQ(DosError(), 0);
   EXPECT_EQ(DosExitCode(), 7);

@@ -73,7 +73,7 @@ TEST(ReadFileTest, OnlyARegularFileIsOpened) {
   std::strcpy(adresse.sun_path, socketPath.c_str());
   ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse), 0);
   const std::string boucle = dir.Path("boucle");
-  ASSERT_EQ(symlink(boucle.c_str(), boucle.c_str()), 0);
+  QUERNEL_MAKE_LINK(boucle, boucle);
 
   const struct {
     std::string chemin;

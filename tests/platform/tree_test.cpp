@@ -78,7 +78,7 @@ TEST(WalkTree, DepthFirstInTheArrangedOrder) {
   t.WriteFile("a/s/y.txt");
   t.WriteFile("c/z.txt");
   t.WriteFile("saute/w.txt");
-  ASSERT_EQ(symlink(t.Path("a").c_str(), t.Path("lien").c_str()), 0);
+  QUERNEL_MAKE_LINK(t.Path("a"), t.Path("lien"));
   const Folder root = Folder::Open(t.path());
 
   Recorder asListed(false);
@@ -154,7 +154,7 @@ TEST(FolderCursor, ReachesBelowTheRootOnlyThroughRealFolders) {
   t.WriteFile("a/b/c/f.txt", "abc");
   t.WriteFile("a/d/g.txt", "ad");
   t.WriteFile("dehors/f.txt", "dehors");
-  ASSERT_EQ(symlink(t.Path("dehors").c_str(), t.Path("a/lien").c_str()), 0);
+  QUERNEL_MAKE_LINK(t.Path("dehors"), t.Path("a/lien"));
   const Folder root = Folder::Open(t.Path("a"));
   FolderCursor cursor(root);
   const struct {
@@ -185,7 +185,7 @@ TEST(FolderCursor, AFolderSwappedForALinkIsNotFollowed) {
   FolderCursor cursor(root);
   ASSERT_NE(cursor.Reach("sub"), nullptr);
   ASSERT_EQ(rename(t.Path("arbre/sub").c_str(), t.Path("arbre/ancien").c_str()), 0);
-  ASSERT_EQ(symlink(t.Path("dehors").c_str(), t.Path("arbre/sub").c_str()), 0);
+  QUERNEL_MAKE_LINK(t.Path("dehors"), t.Path("arbre/sub"));
   const Folder* held = cursor.Reach("sub");
   ASSERT_NE(held, nullptr);
   EXPECT_TRUE(held->DeleteFile("f.txt"));

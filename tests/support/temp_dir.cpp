@@ -165,6 +165,34 @@ std::string TestProgram() {
   return program;
 }
 
+std::string MakeLink(const std::string& target, const std::string& link, bool& skip) {
+  skip = false;
+#ifdef _WIN32
+  if (RunningUnderWine()) {
+    skip = true;
+    return "wine cannot make symbolic links or junctions: this case runs on a real Windows";
+  }
+  // A relative target is read from the link's folder, as the system will read it.
+  const fs::path where = U8Path(link).parent_path() / U8Path(target);
+  std::error_code ec;
+  const DWORD folder = fs::is_directory(U8Path(target).is_absolute() ? U8Path(target) : where, ec)
+                           ? SYMBOLIC_LINK_FLAG_DIRECTORY
+                           : 0;
+  if (CreateSymbolicLinkW(LongPath(link).c_str(), Wide(target).c_str(),
+                          folder | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) {
+    return "";
+  }
+  if (GetLastError() == ERROR_PRIVILEGE_NOT_HELD) {
+    skip = true;
+    return "symbolic links need the developer mode or an administrator here";
+  }
+  return "CreateSymbolicLink failed for " + link + ": " + std::to_string(GetLastError());
+#else
+  if (symlink(target.c_str(), link.c_str()) == 0) return "";
+  return "symlink failed for " + link + ": " + std::to_string(errno);
+#endif
+}
+
 ScopedTempDir::ScopedTempDir() {
   const fs::path base = fs::temp_directory_path();
   std::random_device random;

@@ -45,6 +45,21 @@ bool RunningUnderWine();
 // what the tests start where they would otherwise need a shell. Its full path.
 std::string TestProgram();
 
+// Makes `link` a symbolic link to `target`. Empty on success, else why not; `skip` tells that the
+// system here cannot make links at all (wine; Windows without the right to), which is no fault.
+std::string MakeLink(const std::string& target, const std::string& link, bool& skip);
+
+// Makes a link for a test, or skips the test with the reason where links cannot be made.
+#define QUERNEL_MAKE_LINK(target, link)                                                        \
+  do {                                                                                         \
+    bool quernel_skip_ = false;                                                                \
+    const std::string quernel_why_ = ::quernel::test::MakeLink((target), (link), quernel_skip_); \
+    if (!quernel_why_.empty()) {                                                               \
+      if (quernel_skip_) GTEST_SKIP() << quernel_why_;                                         \
+      FAIL() << quernel_why_;                                                                  \
+    }                                                                                          \
+  } while (0)
+
 // Removes `path` with everything below it, read-only files included; nothing when it is missing.
 void RemoveTree(const std::string& path);
 

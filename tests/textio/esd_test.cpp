@@ -309,7 +309,7 @@ TEST(FermeEcritTest, WritesThroughALinkToAFile) {
   ScopedTempDir dir;
   const std::string cible = dir.WriteFile("cible.txt", "ancien");
   const std::string lien = dir.Path("lien.txt");
-  ASSERT_EQ(symlink("cible.txt", lien.c_str()), 0);
+  QUERNEL_MAKE_LINK(std::string("cible.txt"), lien);
   Ecris1("neuf");
   ASSERT_TRUE(FermeEcrit1(lien));
   struct stat st {};
