@@ -82,8 +82,9 @@ CopyStatus CopyFileAt(const Folder& srcDir, const std::string& srcName, const Fi
 
   // Others may read the source while it is copied, but not write it, rename it or delete it: the
   // copy is of one version. No link followed unless the listing saw one there.
-  const DWORD flags =
-      FILE_FLAG_SEQUENTIAL_SCAN | (options.followSourceLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+  // Backup semantics let a folder in its place be opened too, and so be told apart.
+  const DWORD flags = FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS |
+                      (options.followSourceLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
   const UniqueHandle in = NativeAccess::Adopt(CreateFileW(
       source->c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, flags, nullptr));
   if (!in.valid()) return CopyStatus::kSourceMissing;
