@@ -6,6 +6,8 @@
 //   programme_test crash               ends as a crashed program does (killed by a signal on
 //                                      POSIX, an access violation's code on Windows)
 //   programme_test wait FILE           waits until FILE exists, then ends with 0
+//   programme_test temp DIR READY      writes a temporary file in the folder DIR, creates READY,
+//                                      and waits with the file open until it is killed
 // Arguments and file contents are UTF-8.
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN
@@ -24,7 +26,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/folder.h"
 #include "platform/paths.h"
+#include "platform/temp_file.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -72,6 +76,12 @@ int main(int argc, char** argv) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return 0;
+  }
+  if (command == "temp" && args.size() == 3) {
+    const quernel::platform::Folder dir = quernel::platform::Folder::Open(args[1]);
+    quernel::platform::TemporaryFile file = quernel::platform::TemporaryFile::Create(dir);
+    if (!file.ok() || !file.Write("en cours") || Write(args[2], "") != 0) return 103;
+    for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
   }
   return 101;
 }
