@@ -148,10 +148,11 @@ TEST_P(NamedOrNot, KilledCopyLeavesNothingThatLasts) {
 
 #ifdef _WIN32
 // A temporary file always has a hidden name on Windows.
-INSTANTIATE_TEST_SUITE_P(TemporaryFile, NamedOrNot, ::testing::Values(true),
+const auto kNamedOrNot = ::testing::Values(true);
 #else
-INSTANTIATE_TEST_SUITE_P(TemporaryFile, NamedOrNot, ::testing::Bool(),
+const auto kNamedOrNot = ::testing::Bool();
 #endif
+INSTANTIATE_TEST_SUITE_P(TemporaryFile, NamedOrNot, kNamedOrNot,
                          [](const ::testing::TestParamInfo<bool>& i) {
                            return i.param ? std::string("Named") : std::string("Unnamed");
                          });
