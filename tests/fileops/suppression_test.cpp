@@ -1,7 +1,6 @@
 #include "fileops/suppression.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -13,6 +12,7 @@
 #include "fileops/selection.h"
 #include "runner/execution.h"
 #include "tests/support/rapport.h"
+#include "platform/paths.h"
 #include "tests/support/temp_dir.h"
 
 namespace quernel {
@@ -100,7 +100,9 @@ TEST_F(Suppression, BeaucoupDeFichiersLignesDansLOrdreDeLaListe) {
       test::SetReadOnly(liste[i], true);
       rapport.push_back("ERREUR DeleteFileUTF8( \"" + liste[i] + "\" )");
       lignes.push_back("Erreur; le fichier \"" + liste[i] + "\" n'a pas été supprimé.");
-      restent.push_back(liste[i].substr(t.path().size() + 1));
+      std::string reste = liste[i].substr(t.path().size() + 1);
+      std::replace(reste.begin(), reste.end(), platform::kPathDelim, '/');  // as ListTree writes
+      restent.push_back(reste);
     } else {
       ++supprimes;
       rapport.push_back("DeleteFileUTF8( \"" + liste[i] + "\" )");
@@ -145,7 +147,7 @@ TEST_F(Suppression, SousDossiersApresLeDossierEtGardes) {
   const std::string s = t.WriteFile("s/x.txt"), r = t.WriteFile("z.txt"),
                     d = t.WriteFile("s/d/y.txt");
   t.WriteFile("s/garde.doc");
-  EXPECT_TRUE(SupprimeIci(sortie, horloge, t.path() + "/", true, "*.txt", "TousAges"));
+  EXPECT_TRUE(SupprimeIci(sortie, horloge, t.path() + test::WithDelims("/"), true, "*.txt", "TousAges"));
   EXPECT_EQ(Rapport(), (Lignes{"DeleteFileUTF8( \"" + r + "\" )", "DeleteFileUTF8( \"" + s + "\" )",
                                "DeleteFileUTF8( \"" + d + "\" )"}));
   EXPECT_EQ(ListTree(t.path()), (Lignes{"s/", "s/d/", "s/garde.doc"}));
