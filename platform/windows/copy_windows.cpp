@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -21,14 +22,17 @@ bool Stopped(const std::atomic<bool>* stop) {
 
 enum class Flow { kOk, kFailed, kStopped };
 
-// Reads `in` to its end and writes everything to `out`.
-Flow CopyContent(HANDLE in, TemporaryFile& out, const std::atomic<bool>* stop) {
-  thread_local std::unique_ptr<char[]> buffer;
-  if (!buffer) buffer = std::make_unique<char[]>(kBufferSize);
+// Reads `in` to its end and writes everything to `out`. The buffer is the copy's own, sized to
+// the file: a thread_local one with a destructor is freed twice at thread exit by this
+// compiler's thread runtime.
+Flow CopyContent(HANDLE in, std::int64_t size, TemporaryFile& out, const std::atomic<bool>* stop) {
+  const DWORD bufferSize =
+      static_cast<DWORD>(std::clamp<std::int64_t>(size + 1, 4096, kBufferSize));
+  const std::unique_ptr<char[]> buffer = std::make_unique<char[]>(bufferSize);
   for (;;) {
     if (Stopped(stop)) return Flow::kStopped;
     DWORD n = 0;
-    if (!ReadFile(in, buffer.get(), kBufferSize, &n, nullptr)) return Flow::kFailed;
+    if (!ReadFile(in, buffer.get(), bufferSize, &n, nullptr)) return Flow::kFailed;
     if (n == 0) return Flow::kOk;
     if (!out.Write(std::string_view(buffer.get(), n))) return Flow::kFailed;
   }
@@ -96,7 +100,7 @@ CopyStatus CopyFileAt(const Folder& srcDir, const std::string& srcName, const Fi
   TemporaryFile out = TemporaryFile::Create(dstDir);
   if (!out.ok()) return CopyStatus::kTempFailed;
 
-  switch (CopyContent(NativeAccess::Get(in), out, options.stop)) {
+  switch (CopyContent(NativeAccess::Get(in), before.size, out, options.stop)) {
     case Flow::kOk:
       break;
     case Flow::kStopped:

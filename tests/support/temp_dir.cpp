@@ -193,6 +193,16 @@ std::string MakeLink(const std::string& target, const std::string& link, bool& s
 #endif
 }
 
+std::string WhyNoLinks() {
+  static const std::string why = [] {
+    ScopedTempDir t;
+    bool skip = false;
+    const std::string r = MakeLink(t.Path("cible"), t.Path("lien"), skip);
+    return skip ? r : std::string();
+  }();
+  return why;
+}
+
 ScopedTempDir::ScopedTempDir() {
   const fs::path base = fs::temp_directory_path();
   std::random_device random;
@@ -248,6 +258,13 @@ void RemoveTree(const std::string& path) {
 #ifdef _WIN32
   const std::wstring p = LongPath(path);
   const DWORD attr = GetFileAttributesW(p.c_str());
+  if ((attr & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    // The link itself, never what it leads to.
+    if ((attr & FILE_ATTRIBUTE_DIRECTORY) != 0 ? !RemoveDirectoryW(p.c_str()) : !DeleteFileW(p.c_str())) {
+      throw std::runtime_error("cannot remove the link " + path);
+    }
+    return;
+  }
   if ((attr & FILE_ATTRIBUTE_DIRECTORY) == 0) {
     SetFileAttributesW(p.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileW(p.c_str());
@@ -255,6 +272,11 @@ void RemoveTree(const std::string& path) {
   }
   RemoveDeep(p);
 #else
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    unlink(path.c_str());  // the link itself, never what it leads to
+    return;
+  }
   RemoveDeep(path);
 #endif
 }

@@ -49,6 +49,16 @@ std::string TestProgram();
 // system here cannot make links at all (wine; Windows without the right to), which is no fault.
 std::string MakeLink(const std::string& target, const std::string& link, bool& skip);
 
+// Empty when links can be made here; else why not (wine; Windows without the right to).
+std::string WhyNoLinks();
+
+// Skips a test that swaps links in, where no link can be made, with the reason.
+#define QUERNEL_NEEDS_LINKS()                                                           \
+  do {                                                                                  \
+    const std::string quernel_why_ = ::quernel::test::WhyNoLinks();                     \
+    if (!quernel_why_.empty()) GTEST_SKIP() << quernel_why_;                            \
+  } while (0)
+
 // Makes a link for a test, or skips the test with the reason where links cannot be made.
 #define QUERNEL_MAKE_LINK(target, link)                                                        \
   do {                                                                                         \
@@ -61,6 +71,7 @@ std::string MakeLink(const std::string& target, const std::string& link, bool& s
   } while (0)
 
 // Removes `path` with everything below it, read-only files included; nothing when it is missing.
+// A link is removed itself, never what it leads to.
 void RemoveTree(const std::string& path);
 
 // Whole content of a file; empty when it cannot be read (see Exists).
