@@ -369,6 +369,18 @@ void SetReadOnly(const std::string& path, bool readOnly) {
 #endif
 }
 
+bool IsReadOnly(const std::string& path) {
+#ifdef _WIN32
+  const DWORD attr = GetFileAttributesW(LongPath(path).c_str());
+  if (attr == INVALID_FILE_ATTRIBUTES) throw std::runtime_error("no attributes for " + path);
+  return (attr & FILE_ATTRIBUTE_READONLY) != 0;
+#else
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) throw std::runtime_error("lstat failed on " + path);
+  return (st.st_mode & S_IWUSR) == 0;
+#endif
+}
+
 std::vector<std::string> ListTree(const std::string& root) {
   std::vector<std::string> out;
   std::error_code ec;

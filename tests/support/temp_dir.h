@@ -83,6 +83,8 @@ void SetMTime(const std::string& path, std::int64_t seconds, long nanoseconds = 
 std::int64_t MTime(const std::string& path, long* nanoseconds = nullptr);
 // Sets or clears the read-only attribute of `path` (on POSIX: clears or sets the owner-write bit).
 void SetReadOnly(const std::string& path, bool readOnly);
+// Whether `path` is read-only (on POSIX: its owner-write bit is clear).
+bool IsReadOnly(const std::string& path);
 // Paths of every entry below `root`, relative to it, written with '/' on every system, folders with
 // a trailing '/', sorted.
 std::vector<std::string> ListTree(const std::string& root);
