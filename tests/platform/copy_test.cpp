@@ -53,15 +53,6 @@ unsigned ModeDe(const std::string& path) {
 }
 #endif
 
-// The nanoseconds a file time keeps: Windows counts time in steps of 100.
-long Garde(long nanos) {
-#ifdef _WIN32
-  return nanos / 100 * 100;
-#else
-  return nanos;
-#endif
-}
-
 TEST(CopyFileUTF8, CopiesContentAndExactTime) {
   ScopedTempDir tmp;
   struct Cas {
@@ -83,7 +74,7 @@ TEST(CopyFileUTF8, CopiesContentAndExactTime) {
     EXPECT_EQ(c.contenu, ReadFileBytes(dst)) << c.nom;
     long ns = -1;
     EXPECT_EQ(1267621509, MTime(dst, &ns)) << c.nom;
-    EXPECT_EQ(Garde(c.nanos), ns) << c.nom;
+    EXPECT_EQ(test::StoredNanoseconds(c.nanos), ns) << c.nom;
   }
   EXPECT_TRUE(CopyLeftovers(tmp.path()).empty());
 }
@@ -98,7 +89,7 @@ TEST(CopyFileUTF8, LargeFileIsWhole) {
   EXPECT_TRUE(ReadFileBytes(dst) == contenu);
   long ns = 0;
   EXPECT_EQ(1600000000, MTime(dst, &ns));
-  EXPECT_EQ(Garde(5), ns);
+  EXPECT_EQ(test::StoredNanoseconds(5), ns);
 }
 
 TEST(CopyFileUTF8, ReplacesWritableTargetEvenWhenNewer) {
@@ -256,7 +247,7 @@ TEST(CopyFileAt, UsesTheGivenLookups) {
   EXPECT_EQ(CopyStatus::kOk, CopyFileAt(dirSrc, "a.txt", &s, dirDst, "b.txt"));
   long ns = 0;
   EXPECT_EQ(1500000000, MTime(tmp.Path("dst/b.txt"), &ns));
-  EXPECT_EQ(Garde(42), ns);
+  EXPECT_EQ(test::StoredNanoseconds(42), ns);
   // A look-up that says the source is gone is believed: nothing is opened or created.
   const FileStat absent;
   EXPECT_EQ(CopyStatus::kSourceMissing, CopyFileAt(dirSrc, "a.txt", &absent, dirDst, "c.txt"));
@@ -401,7 +392,7 @@ TEST(Folder, StatTellsFileFolderAndMissing) {
   EXPECT_TRUE(fichier.readOnly);
   EXPECT_EQ(5, fichier.size);
   EXPECT_EQ(1267621509, fichier.mtimeSec);
-  EXPECT_EQ(Garde(7), fichier.mtimeNsec);
+  EXPECT_EQ(test::StoredNanoseconds(7), fichier.mtimeNsec);
   EXPECT_EQ(FileTimeFromSeconds(1267621509), fichier.Time());
   const FileStat dossier = h.Stat("d", true);
   EXPECT_TRUE(dossier.exists);

@@ -323,6 +323,14 @@ void SetMTime(const std::string& path, std::int64_t seconds, long nanoseconds) {
 #endif
 }
 
+long StoredNanoseconds(long nanoseconds) {
+#ifdef _WIN32
+  return nanoseconds / 100 * 100;
+#else
+  return nanoseconds;
+#endif
+}
+
 std::int64_t MTime(const std::string& path, long* nanoseconds) {
 #ifdef _WIN32
   WIN32_FILE_ATTRIBUTE_DATA data;

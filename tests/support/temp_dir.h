@@ -79,6 +79,8 @@ std::string ReadFileBytes(const std::string& path);
 bool Exists(const std::string& path);
 // Sets the modification time of `path` (seconds since the epoch plus nanoseconds); no link follow.
 void SetMTime(const std::string& path, std::int64_t seconds, long nanoseconds = 0);
+// The nanoseconds of a file time as the system keeps them: Windows counts in steps of 100.
+long StoredNanoseconds(long nanoseconds);
 // Modification time of `path` in seconds since the epoch, and its nanoseconds.
 std::int64_t MTime(const std::string& path, long* nanoseconds = nullptr);
 // Sets or clears the read-only attribute of `path` (on POSIX: clears or sets the owner-write bit).
