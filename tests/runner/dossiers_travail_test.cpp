@@ -1,9 +1,13 @@
 #include "runner/dossiers_travail.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <pwd.h>
 #include <unistd.h>
+#endif
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +21,23 @@ namespace quernel {
 namespace {
 
 using test::VariableTemporaire;
+
+#ifdef _WIN32
+
+// The local application-data folder + "quernel\", one name for both programs, created when
+// missing; whatever the environment says.
+TEST(DossierAppDataTest, UnderTheLocalApplicationDataFolder) {
+  VariableTemporaire appData("LOCALAPPDATA", "C:\\ailleurs");
+  const std::string donnees = platform::UserDataDir();
+  ASSERT_FALSE(donnees.empty());
+  const std::string quernel = donnees + "\\quernel";
+  const bool avant = test::Exists(quernel);
+  EXPECT_EQ(DossierAppDataParDefaut(), quernel + "\\");
+  EXPECT_TRUE(platform::DirectoryExistsUTF8(quernel));
+  if (!avant) std::filesystem::remove(std::filesystem::path(std::u8string(quernel.begin(), quernel.end())));
+}
+
+#else
 
 TEST(DossierAppDataTest, UnderTheUserDataFolderCreatedWithItsParents) {
   test::ScopedTempDir t;
@@ -60,13 +81,15 @@ TEST(DossierAppDataTest, UserDatabaseHomeWithoutHome) {
   }
 }
 
+#endif  // _WIN32
+
 TEST(DossiersDeTravailTest, FoldersInAGivenExecutableFolder) {
   test::ScopedTempDir t;
-  for (const std::string& exe : {t.path(), t.path() + "/"}) {
+  for (const std::string& exe : {t.path(), t.path() + test::WithDelims("/")}) {
     EXPECT_EQ(DossierTaches(exe), t.Path("Tâches")) << exe;
     EXPECT_EQ(DossierFavorites(exe), t.Path("Tâches/favorites")) << exe;
   }
-  CreeDossiersDeTravail(t.path() + "/");
+  CreeDossiersDeTravail(t.path() + test::WithDelims("/"));
   EXPECT_EQ(test::ListTree(t.path()), (std::vector<std::string>{"Tâches/", "Tâches/favorites/"}));
   t.WriteFile("Tâches/favorites/a.txt", "x");
   CreeDossiersDeTravail(t.path());  // already there: the content stays
@@ -84,7 +107,7 @@ TEST(DossiersDeTravailTest, AFileInTheWayIsLeftAlone) {
 TEST(DossiersDeTravailTest, TasksFoldersBesideTheExecutable) {
   const std::string taches = DossierTaches();
   EXPECT_EQ(taches, platform::ExecutableDir() + "Tâches");
-  const std::string favorites = taches + "/favorites";
+  const std::string favorites = taches + test::WithDelims("/favorites");
   EXPECT_EQ(DossierFavorites(), favorites);
   const bool avaitTaches = test::Exists(taches);
   const bool avaitFavorites = test::Exists(favorites);
@@ -95,11 +118,14 @@ TEST(DossiersDeTravailTest, TasksFoldersBesideTheExecutable) {
   CreeDossiersDeTravail();  // already there: nothing to do, nothing fails
 
   // Leave the build folder as it was.
+  const auto retire = [](const std::string& d) {
+    return std::filesystem::remove(std::filesystem::path(std::u8string(d.begin(), d.end())));
+  };
   if (!avaitFavorites) {
-    EXPECT_EQ(rmdir(favorites.c_str()), 0);
+    EXPECT_TRUE(retire(favorites));
   }
   if (!avaitTaches) {
-    EXPECT_EQ(rmdir(taches.c_str()), 0);
+    EXPECT_TRUE(retire(taches));
   }
 }
 
