@@ -76,6 +76,8 @@ class ListeFichiers {
 
   // Adds a file of the folder `relatif`, listed after every file added so far.
   void Ajoute(std::string_view relatif, const std::string& nom, bool lien);
+  // Adds every file of `autre` after those listed so far.
+  void Absorbe(ListeFichiers&& autre);
 
  private:
   friend ListeFichiers ListeLesFichiers(const std::string&, const std::string&, bool,
