@@ -323,8 +323,8 @@ void ListeFichiers::Absorbe(ListeFichiers&& autre) {
 
 void ListeFichiers::Ajoute(std::string_view relatif, const std::string& nom, bool lien) {
   if (dossiers_.empty() || dossiers_.back() != relatif) dossiers_.emplace_back(relatif);
-  fichiers_.push_back(Fichier{noms_.size(), static_cast<std::uint32_t>(dossiers_.size() - 1),
-                              static_cast<std::uint32_t>(nom.size()), lien});
+  fichiers_.push_back(Fichier{noms_.size(), nom.size(), lien,
+                              static_cast<std::uint32_t>(dossiers_.size() - 1)});
   noms_ += nom;
 }
 
