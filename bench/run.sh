@@ -14,10 +14,15 @@ for nom in "${noms[@]}"; do
   [[ -x $here/bench_$nom.sh ]] || { echo "no benchmark named $nom (bench/bench_$nom.sh)" >&2; exit 2; }
 done
 
+# Only what the chosen scripts run: the command line's benchmark needs no toolkit.
+cibles=(quernel-cli)
+fenetre=OFF
+for nom in "${noms[@]}"; do
+  [[ $nom == fenetre ]] && { cibles+=(quernel quernel_mesure_fenetre); fenetre=ON; }
+done
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-  -DQUERNEL_SANITIZE=OFF -DQUERNEL_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" \
-  --target quernel-cli quernel quernel_mesure_fenetre
+  -DQUERNEL_SANITIZE=OFF -DQUERNEL_BUILD_BENCH=ON -DQUERNEL_WINDOW=$fenetre >/dev/null
+cmake --build "$build" -j "$(nproc)" --target "${cibles[@]}"
 
 for nom in "${noms[@]}"; do
   echo
