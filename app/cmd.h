@@ -69,6 +69,8 @@ class TForm1 : public QWidget {
   void ButtonExecuteLaTacheFavoriteClick();
   void ButtonFichierOuvrirClick();
   void ButtonEnregistrerSousClick();
+  // Page "Liste des tâches".
+  void ButtonVerifierClick();
   // Page "Exécute les tâches".
   void ButtonExecuteLesTachesClick();
   // The builders. The age choices of the copy and delete pages keep their own fields

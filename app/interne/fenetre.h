@@ -60,6 +60,7 @@ struct TForm1::Controles {
   QPlainTextEdit* MemoMoniteur;
 
   QPlainTextEdit* MemoListeDesTaches;
+  QPushButton* ButtonVerifier;
 
   QPushButton* ButtonExecuteLesTaches;
   QPlainTextEdit* MemoSortie;
