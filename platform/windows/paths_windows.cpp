@@ -39,16 +39,30 @@ std::string ExecutableDir() {
   return AppendPathDelim(std::string(folder));
 }
 
-std::string UserDataDir() {
-  // The local application data (not the roaming one): the report of a run belongs to this machine.
+namespace {
+
+// A folder the system knows by its id, without trailing delimiter but a drive root's; empty when
+// the system has none.
+std::string KnownFolder(const KNOWNFOLDERID& id, DWORD flags) {
   PWSTR folder = nullptr;
   std::string result;
-  if (SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_CREATE, nullptr, &folder) == S_OK) {
-    result = Narrow(folder);
-  }
+  if (SHGetKnownFolderPath(id, flags, nullptr, &folder) == S_OK) result = Narrow(folder);
   CoTaskMemFree(folder);
   while (result.size() > 3 && result.back() == kPathDelim) result.pop_back();
   return result;
+}
+
+}  // namespace
+
+std::string UserDataDir() {
+  // The local application data (not the roaming one): the report of a run belongs to this machine.
+  return KnownFolder(FOLDERID_LocalAppData, KF_FLAG_CREATE);
+}
+
+std::string HomeDir() {
+  // What the environment says first, as HOME on POSIX: a user may point it elsewhere.
+  const std::string profile = GetEnv("USERPROFILE");
+  return profile.empty() ? KnownFolder(FOLDERID_Profile, 0) : profile;
 }
 
 std::string GetEnv(const std::string& name) {
@@ -57,8 +71,8 @@ std::string GetEnv(const std::string& name) {
   std::wstring value(256, L'\0');
   for (;;) {
     SetLastError(0);
-    const DWORD n = GetEnvironmentVariableW(wide->c_str(), value.data(),
-                                            static_cast<DWORD>(value.size()));
+    const DWORD n =
+        GetEnvironmentVariableW(wide->c_str(), value.data(), static_cast<DWORD>(value.size()));
     if (n == 0) return "";  // unset, or set to the empty text
     if (n < value.size()) {
       value.resize(n);
