@@ -3,6 +3,7 @@
 //   programme_test args FILE ARG...    writes each ARG on a line of its own to FILE
 //   programme_test pwd FILE            writes its working folder to FILE
 //   programme_test env NAME FILE       writes the value of the environment variable NAME to FILE
+//   programme_test copy FROM TO        writes what FROM holds now to TO
 //   programme_test crash               ends as a crashed program does (killed by a signal on
 //                                      POSIX, an access violation's code on Windows)
 //   programme_test wait FILE           waits until FILE exists, then ends with 0
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,6 +63,12 @@ int main(int argc, char** argv) {
   }
   if (command == "env" && args.size() == 3) {
     return Write(args[2], quernel::platform::GetEnv(args[1]));
+  }
+  if (command == "copy" && args.size() == 3) {
+    std::ifstream in(U8Path(args[1]), std::ios::binary);
+    if (!in) return 104;
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return Write(args[2], content);
   }
   if (command == "crash") {
 #ifdef _WIN32

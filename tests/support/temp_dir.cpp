@@ -24,9 +24,11 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/paths.h"
 #include "platform/temp_file.h"
+#include "tests/support/programmes_construits.h"
 
 namespace fs = std::filesystem;
 
@@ -36,7 +38,9 @@ namespace {
 
 // The UTF-8 names of the tests as the library's paths, and back: on Windows the library would
 // read a plain string in the 8-bit code page.
-fs::path U8Path(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+fs::path U8Path(const std::string& utf8) {
+  return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
 std::string Utf8(const fs::path& p) {
   const std::u8string s = p.u8string();
   return std::string(s.begin(), s.end());
@@ -50,8 +54,8 @@ std::string GenericUtf8(const fs::path& p) {
 
 std::wstring Wide(const std::string& utf8) {
   if (utf8.empty()) return std::wstring();
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                    nullptr, 0);
+  const int n =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::wstring w(static_cast<std::size_t>(n), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), w.data(), n);
   return w;
@@ -159,11 +163,9 @@ bool RunningUnderWine() {
 #endif
 }
 
-std::string TestProgram() {
-  const std::string program = platform::GetEnv("QUERNEL_TEST_PROGRAM");
-  if (program.empty()) throw std::runtime_error("QUERNEL_TEST_PROGRAM is not set");
-  return program;
-}
+std::string TestProgram() { return QUERNEL_TEST_PROGRAM; }
+
+std::string CliProgram() { return QUERNEL_CLI_EXE; }
 
 std::string MakeLink(const std::string& target, const std::string& link, bool& skip) {
   skip = false;
@@ -260,7 +262,8 @@ void RemoveTree(const std::string& path) {
   const DWORD attr = GetFileAttributesW(p.c_str());
   if ((attr & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     // The link itself, never what it leads to.
-    if ((attr & FILE_ATTRIBUTE_DIRECTORY) != 0 ? !RemoveDirectoryW(p.c_str()) : !DeleteFileW(p.c_str())) {
+    if ((attr & FILE_ATTRIBUTE_DIRECTORY) != 0 ? !RemoveDirectoryW(p.c_str())
+                                               : !DeleteFileW(p.c_str())) {
       throw std::runtime_error("cannot remove the link " + path);
     }
     return;
@@ -273,12 +276,27 @@ void RemoveTree(const std::string& path) {
   RemoveDeep(p);
 #else
   struct stat st;
-  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    unlink(path.c_str());  // the link itself, never what it leads to
+  if (lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+    unlink(path.c_str());  // a file, or a link itself, never what it leads to
     return;
   }
   RemoveDeep(path);
 #endif
+}
+
+SetAsideFile::SetAsideFile(std::string path) : path_(std::move(path)) {
+  existed_ = Exists(path_);
+  if (!existed_) return;
+  content_ = ReadFileBytes(path_);
+  std::error_code ec;
+  fs::remove(U8Path(path_), ec);
+  if (ec) throw std::runtime_error("cannot set aside " + path_ + ": " + ec.message());
+}
+
+SetAsideFile::~SetAsideFile() {
+  std::error_code ec;
+  fs::remove(U8Path(path_), ec);
+  if (existed_) std::ofstream(U8Path(path_), std::ios::binary | std::ios::trunc) << content_;
 }
 
 std::string ReadFileBytes(const std::string& path) {
@@ -299,13 +317,13 @@ bool Exists(const std::string& path) {
 
 void SetMTime(const std::string& path, std::int64_t seconds, long nanoseconds) {
 #ifdef _WIN32
-  const HANDLE h = CreateFileW(LongPath(path).c_str(), FILE_WRITE_ATTRIBUTES,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING,
-                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  const HANDLE h =
+      CreateFileW(LongPath(path).c_str(), FILE_WRITE_ATTRIBUTES,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + path);
-  const std::uint64_t ticks = static_cast<std::uint64_t>(seconds * 10000000 + nanoseconds / 100 +
-                                                         116444736000000000);
+  const std::uint64_t ticks =
+      static_cast<std::uint64_t>(seconds * 10000000 + nanoseconds / 100 + 116444736000000000);
   FILETIME ft;
   ft.dwLowDateTime = static_cast<DWORD>(ticks & 0xFFFFFFFFu);
   ft.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
@@ -337,11 +355,11 @@ std::int64_t MTime(const std::string& path, long* nanoseconds) {
   if (!GetFileAttributesExW(LongPath(path).c_str(), GetFileExInfoStandard, &data)) {
     throw std::runtime_error("no attributes for " + path);
   }
-  const std::int64_t ticks = static_cast<std::int64_t>(
-                                 (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime)
-                                  << 32) |
-                                 data.ftLastWriteTime.dwLowDateTime) -
-                             116444736000000000;
+  const std::int64_t ticks =
+      static_cast<std::int64_t>(
+          (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+          data.ftLastWriteTime.dwLowDateTime) -
+      116444736000000000;
   std::int64_t seconds = ticks / 10000000;
   std::int64_t rest = ticks % 10000000;
   if (rest < 0) {
@@ -429,10 +447,10 @@ void MakeDeepChain(const std::string& root, int depth, const std::string& folder
                                  CREATE_ALWAYS, 0, nullptr);
     const std::string content = std::to_string(n);
     DWORD written = 0;
-    const bool ok = f != INVALID_HANDLE_VALUE &&
-                    WriteFile(f, content.data(), static_cast<DWORD>(content.size()), &written,
-                              nullptr) &&
-                    written == content.size();
+    const bool ok =
+        f != INVALID_HANDLE_VALUE &&
+        WriteFile(f, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
+        written == content.size();
     if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
     if (!ok) throw std::runtime_error("cannot write at level " + std::to_string(n));
   }

@@ -45,6 +45,9 @@ bool RunningUnderWine();
 // what the tests start where they would otherwise need a shell. Its full path.
 std::string TestProgram();
 
+// quernel-cli as built beside the tests: its full path.
+std::string CliProgram();
+
 // Makes `link` a symbolic link to `target`. Empty on success, else why not; `skip` tells that the
 // system here cannot make links at all (wine; Windows without the right to), which is no fault.
 std::string MakeLink(const std::string& target, const std::string& link, bool& skip);
@@ -53,26 +56,42 @@ std::string MakeLink(const std::string& target, const std::string& link, bool& s
 std::string WhyNoLinks();
 
 // Skips a test that swaps links in, where no link can be made, with the reason.
-#define QUERNEL_NEEDS_LINKS()                                                           \
-  do {                                                                                  \
-    const std::string quernel_why_ = ::quernel::test::WhyNoLinks();                     \
-    if (!quernel_why_.empty()) GTEST_SKIP() << quernel_why_;                            \
+#define QUERNEL_NEEDS_LINKS()                                       \
+  do {                                                              \
+    const std::string quernel_why_ = ::quernel::test::WhyNoLinks(); \
+    if (!quernel_why_.empty()) GTEST_SKIP() << quernel_why_;        \
   } while (0)
 
 // Makes a link for a test, or skips the test with the reason where links cannot be made.
-#define QUERNEL_MAKE_LINK(target, link)                                                        \
-  do {                                                                                         \
-    bool quernel_skip_ = false;                                                                \
+#define QUERNEL_MAKE_LINK(target, link)                                                          \
+  do {                                                                                           \
+    bool quernel_skip_ = false;                                                                  \
     const std::string quernel_why_ = ::quernel::test::MakeLink((target), (link), quernel_skip_); \
-    if (!quernel_why_.empty()) {                                                               \
-      if (quernel_skip_) GTEST_SKIP() << quernel_why_;                                         \
-      FAIL() << quernel_why_;                                                                  \
-    }                                                                                          \
+    if (!quernel_why_.empty()) {                                                                 \
+      if (quernel_skip_) GTEST_SKIP() << quernel_why_;                                           \
+      FAIL() << quernel_why_;                                                                    \
+    }                                                                                            \
   } while (0)
 
 // Removes `path` with everything below it, read-only files included; nothing when it is missing.
 // A link is removed itself, never what it leads to.
 void RemoveTree(const std::string& path);
+
+// Takes the file `path` away for the life of the object and then puts it back as it was (or
+// removes what stands there when there was none): tests that make the programs write where they
+// write for the user (the default report on Windows) leave the user's own file alone.
+class SetAsideFile {
+ public:
+  explicit SetAsideFile(std::string path);
+  ~SetAsideFile();
+  SetAsideFile(const SetAsideFile&) = delete;
+  SetAsideFile& operator=(const SetAsideFile&) = delete;
+
+ private:
+  std::string path_;
+  bool existed_ = false;
+  std::string content_;
+};
 
 // Whole content of a file; empty when it cannot be read (see Exists).
 std::string ReadFileBytes(const std::string& path);
