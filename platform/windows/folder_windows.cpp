@@ -13,8 +13,8 @@ namespace {
 // handle is open) any folder above it, while it is held. So the path of a folder held open keeps
 // leading to it, and its children are reached through that path without a link swapped in on
 // the way.
-constexpr DWORD kFolderAccess = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES |
-                                SYNCHRONIZE;
+constexpr DWORD kFolderAccess =
+    FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
 constexpr DWORD kFolderSharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
 UniqueHandle OpenFolderHandle(const std::wstring& path, bool followLink) {

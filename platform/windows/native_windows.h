@@ -61,8 +61,7 @@ std::optional<std::wstring> ChildPath(const Folder& dir, const std::string& name
 
 // Opens `path` for a look-up only (attributes and times; no content is read, so no sharing mode of
 // another program stands in the way). Without `followLink` a reparse point is opened itself.
-UniqueHandle OpenForLookUp(const std::wstring& path, bool followLink,
-                           DWORD extraAccess = 0);
+UniqueHandle OpenForLookUp(const std::wstring& path, bool followLink, DWORD extraAccess = 0);
 
 // What the system tells of an open handle.
 FileStat StatOfHandle(HANDLE h);

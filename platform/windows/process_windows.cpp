@@ -70,9 +70,8 @@ ProgramResult RunProgram(const std::string& program, const std::string& paramete
                           : WaitForSingleObject(info.hProcess, INFINITE) == WAIT_OBJECT_0;
   DWORD code = 0;
   result.ran = true;
-  result.exitCode = waited && GetExitCodeProcess(info.hProcess, &code)
-                        ? static_cast<std::int32_t>(code)
-                        : -1;
+  result.exitCode =
+      waited && GetExitCodeProcess(info.hProcess, &code) ? static_cast<std::int32_t>(code) : -1;
   CloseHandle(info.hProcess);
   return result;
 }

@@ -170,11 +170,12 @@ CommitStatus TemporaryFile::Commit(const std::string& name, bool replace) {
     const CommitStatus refusal = Refusal(*dir_, name);
     if (refusal != CommitStatus::kOk) return fail(refusal);
   }
-  // The file shows under its name as an ordinary file: no longer hidden, read-only if it was made so.
+  // The file shows under its name as an ordinary file: no longer hidden, read-only if it was made
+  // so.
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(h, &info) ||
-      !SetAttributes(h, (info.dwFileAttributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN |
-                                                                     FILE_ATTRIBUTE_NORMAL)) |
+      !SetAttributes(h, (info.dwFileAttributes &
+                         ~static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NORMAL)) |
                             FILE_ATTRIBUTE_ARCHIVE)) {
     return fail(CommitStatus::kFailed);
   }

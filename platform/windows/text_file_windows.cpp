@@ -37,9 +37,9 @@ std::string ResolveTarget(const std::string& path, const std::wstring& wide) {
   if (!h.valid()) return path;
   std::wstring buf(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD n = GetFinalPathNameByHandleW(NativeAccess::Get(h), buf.data(),
-                                              static_cast<DWORD>(buf.size()),
-                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    const DWORD n =
+        GetFinalPathNameByHandleW(NativeAccess::Get(h), buf.data(), static_cast<DWORD>(buf.size()),
+                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     if (n == 0) return path;
     if (n < buf.size()) {
       buf.resize(n);
@@ -105,9 +105,9 @@ OpenStatus ReadFile::Open(const std::string& path) {
   const std::optional<std::wstring> wide = NativePath(path);
   if (!wide) return OpenStatus::kFailed;
   // Backup semantics let a folder be opened, so that it is told apart from a refused file.
-  UniqueHandle file = NativeAccess::Adopt(CreateFileW(wide->c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                                      nullptr, OPEN_EXISTING,
-                                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  UniqueHandle file =
+      NativeAccess::Adopt(CreateFileW(wide->c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!file.valid()) return OpenStatusFromError(static_cast<int>(GetLastError()));
   // A console, a pipe or a device would block the reads or never end.
   if (GetFileType(NativeAccess::Get(file)) != FILE_TYPE_DISK) return OpenStatus::kNotRegular;

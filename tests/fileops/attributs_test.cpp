@@ -94,8 +94,8 @@ TEST_F(Attributs, UnFichierEnLectureSeuleSurTrois) {
 TEST_F(Attributs, LesAutresAttributsRestent) {
   const std::string p = t.WriteFile("cache");
   const std::wstring large = std::filesystem::path(std::u8string(p.begin(), p.end())).wstring();
-  ASSERT_TRUE(SetFileAttributesW(large.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
-                                                    FILE_ATTRIBUTE_SYSTEM));
+  ASSERT_TRUE(SetFileAttributesW(
+      large.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
   EXPECT_TRUE(Enleve(t.path(), false, ""));
   EXPECT_EQ(GetFileAttributesW(large.c_str()) &
                 (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM),
@@ -150,7 +150,9 @@ TEST_F(Attributs, SousDossiersApresEtDossiersJamaisChanges) {
   EXPECT_EQ(Rapport(), (Lignes{"OteAttributs= " + b, "OteAttributs= " + a}));
 #ifdef _WIN32
   // wine keeps no read-only attribute on a folder: there the folder has nothing to show.
-  if (!test::RunningUnderWine()) EXPECT_TRUE(test::IsReadOnly(t.Path("s")));
+  if (!test::RunningUnderWine()) {
+    EXPECT_TRUE(test::IsReadOnly(t.Path("s")));
+  }
 #else
   EXPECT_EQ(Mode(t.Path("s")), 0555u);
 #endif

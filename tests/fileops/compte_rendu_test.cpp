@@ -142,9 +142,9 @@ TEST(ParametresDeControle, ExecAffichesVisibles) {
   const std::string programme = test::TestProgram();
   EXPECT_TRUE(EtapeExec(ctx, 3, "Exec|" + programme + "|exit 0\t"));
   EXPECT_FALSE(EtapeExec(ctx, 4, "Exec|" + programme + "|exit 1 \x1b[2J"));
-  EXPECT_EQ(sortie.lignes, (Lignes{"Tâche 3 exécutée: \"programme_test\".",
-                                   "Erreur dans la tâche 4: \"Exec|" + programme +
-                                       "|exit 1 \\x1b[2J\"."}));
+  EXPECT_EQ(sortie.lignes,
+            (Lignes{"Tâche 3 exécutée: \"programme_test\".",
+                    "Erreur dans la tâche 4: \"Exec|" + programme + "|exit 1 \\x1b[2J\"."}));
   EXPECT_EQ(canal.Lignes(), (Lignes{"Exec( \"" + programme + "\", \"exit 0\\t\" )",
                                     "ERREUR Exec( \"" + programme + "\", \"exit 1 \\x1b[2J\" )."}));
 }

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -66,9 +66,12 @@ TEST(ExtraisDossier, FolderPartBeforeLastDelimiter) {
     const char* attendu;
   };
   const Cas cas[] = {
-      {"a\\b\\c.txt", "a\\b"}, {"a", ""},   {"\\x", ""},       {"a\\", "a"},
-      {"", ""},                  {"é\\ü.txt", "é"}, {"C:\\x", "C:"}, {"C:", "C"},
-      {"a/b.txt", "a"},  // the slash, the backslash and the colon all end the folder part
+      {"a\\b\\c.txt", "a\\b"},    {"a", ""},       {"\\x", ""}, {"a\\", "a"},     {"", ""},
+      {"é\\ü.txt", "é"},          {"C:\\x", "C:"}, {"C:", "C"}, {"a/b.txt", "a"},  // the slash, the
+                                                                                   // backslash and
+                                                                                   // the colon all
+                                                                                   // end the folder
+                                                                                   // part
       {"d\\a/b:c.txt", "d\\a/b"},
   };
   for (const Cas& c : cas) EXPECT_EQ(c.attendu, ExtraisDossier(c.entree)) << c.entree;
@@ -83,7 +86,7 @@ TEST(CreateRelativePath, RestBehindTheBase) {
   const Cas cas[] = {
       {"C:\\src\\sub\\a.txt", "C:\\src", "sub\\a.txt"},
       {"C:\\src\\sub\\a.txt", "C:\\src\\", "sub\\a.txt"},
-      {"C:\\x\\a.txt", "C:\\", "x\\a.txt"},  // a drive root as the base
+      {"C:\\x\\a.txt", "C:\\", "x\\a.txt"},              // a drive root as the base
       {"C:\\SRC\\Sub\\a.txt", "c:\\src", "Sub\\a.txt"},  // leading part without regard to case
       {"C:\\src", "C:\\src", ""},
       {"C:\\src", "C:\\src\\", ""},
@@ -208,10 +211,10 @@ TEST_F(CopieTest, StepDestinationFolders) {
 
   // The suffix follows the date-time name without a delimiter; both folders are made.
   EXPECT_TRUE(EtapeCopieDossier(ctx, 3, debut + "Créer dossier date-heureX", "100303140509"));
-  EXPECT_EQ(
-      (Lignes{LigneDossierEtape(dest + D("/100303140509")), LigneDossierEtape(dest + D("/100303140509X")),
-              appel + Q(dest + D("/100303140509X")) + " )."}),
-      Rapport());
+  EXPECT_EQ((Lignes{LigneDossierEtape(dest + D("/100303140509")),
+                    LigneDossierEtape(dest + D("/100303140509X")),
+                    appel + Q(dest + D("/100303140509X")) + " )."}),
+            Rapport());
   EXPECT_TRUE(test::Exists(dest + D("/100303140509X")));
 
   // The same second again: the folder is there, no creation line.
@@ -267,10 +270,10 @@ TEST_F(CopieTest, NestedOnlyMatchCreatesParentsFirstOnce) {
   const std::string src = tmp.Path("src");
   const std::string dst = tmp.MakeDir("dst");
   EXPECT_TRUE(Copie(src, true, "*.txt", "TousAges", dst));
-  EXPECT_EQ(
-      (Lignes{LigneDossier(dst + D("/a")), LigneDossier(dst + D("/a/b")), LigneDossier(dst + D("/a/b/c")),
-              LigneCopie(src + D("/a/b/c/f.txt"), dst + D("/a/b/c/f.txt"))}),
-      Rapport());
+  EXPECT_EQ((Lignes{LigneDossier(dst + D("/a")), LigneDossier(dst + D("/a/b")),
+                    LigneDossier(dst + D("/a/b/c")),
+                    LigneCopie(src + D("/a/b/c/f.txt"), dst + D("/a/b/c/f.txt"))}),
+            Rapport());
   EXPECT_TRUE(Copie(src, true, "*.txt", "TousAges", dst));
   EXPECT_EQ((Lignes{LigneCopie(src + D("/a/b/c/f.txt"), dst + D("/a/b/c/f.txt"))}), Rapport());
 }
@@ -418,10 +421,11 @@ TEST_F(CopieTest, ReadOnlyDestinationBetweenTwoGoodFiles) {
   SetReadOnly(tmp.WriteFile("dst/sub/b.txt", "protégé"), true);
   EXPECT_FALSE(Copie(src, true, "*", "TousAges", dst));
   EXPECT_EQ((Lignes{"2 fichiers copiés", LigneEchecSortie(src + D("/sub/b.txt"))}), sortie.lignes);
-  EXPECT_EQ((Lignes{LigneDossier(dst + D("/sub/sub")), LigneCopie(src + D("/a.txt"), dst + D("/a.txt")),
-                    LigneErreur(src + D("/sub/b.txt"), dst + D("/sub/b.txt")),
-                    LigneCopie(src + D("/sub/sub/c.txt"), dst + D("/sub/sub/c.txt"))}),
-            Rapport());
+  EXPECT_EQ(
+      (Lignes{LigneDossier(dst + D("/sub/sub")), LigneCopie(src + D("/a.txt"), dst + D("/a.txt")),
+              LigneErreur(src + D("/sub/b.txt"), dst + D("/sub/b.txt")),
+              LigneCopie(src + D("/sub/sub/c.txt"), dst + D("/sub/sub/c.txt"))}),
+      Rapport());
   EXPECT_EQ("protégé", ReadFileBytes(dst + D("/sub/b.txt")));
   EXPECT_EQ("c", ReadFileBytes(dst + D("/sub/sub/c.txt")));
 }
@@ -527,9 +531,10 @@ TEST_F(CopieTest, MissingDestinationFolderFailsEveryFile) {
   const std::string src = tmp.Path("src");
   const std::string dst = tmp.Path("absent");
   EXPECT_FALSE(Copie(src, true, "*", "TousAges", dst));
-  EXPECT_EQ((Lignes{LigneDossier(dst + D("/sub")), LigneErreur(src + D("/a.txt"), dst + D("/a.txt")),
-                    LigneErreur(src + D("/sub/b.txt"), dst + D("/sub/b.txt"))}),
-            Rapport());
+  EXPECT_EQ(
+      (Lignes{LigneDossier(dst + D("/sub")), LigneErreur(src + D("/a.txt"), dst + D("/a.txt")),
+              LigneErreur(src + D("/sub/b.txt"), dst + D("/sub/b.txt"))}),
+      Rapport());
   EXPECT_FALSE(Exists(dst));
 }
 

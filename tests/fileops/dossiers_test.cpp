@@ -112,8 +112,9 @@ TEST_F(DossiersTest, ExecSuccessAndFailure) {
 #else
   const std::string outil = t.Path("outil.old.sh");
 #endif
-  std::filesystem::copy_file(std::filesystem::path(std::u8string(programme.begin(), programme.end())),
-                             std::filesystem::path(std::u8string(outil.begin(), outil.end())));
+  std::filesystem::copy_file(
+      std::filesystem::path(std::u8string(programme.begin(), programme.end())),
+      std::filesystem::path(std::u8string(outil.begin(), outil.end())));
   struct Cas {
     std::string programme;
     std::string parametres;

@@ -47,20 +47,25 @@ class ArbreSelection : public ::testing::Test {
 };
 
 TEST_F(ArbreSelection, SansSousDossiers) {
-  EXPECT_EQ(FindAllFiles(t.path(), "", false),
-            Noms(r, {".cache", "A.txt", "a.txt", "b.txt", "c.doc", "_u.txt", "\xC3\xA9t\xC3\xA9 1.txt"}));
+  EXPECT_EQ(
+      FindAllFiles(t.path(), "", false),
+      Noms(r, {".cache", "A.txt", "a.txt", "b.txt", "c.doc", "_u.txt", "\xC3\xA9t\xC3\xA9 1.txt"}));
 }
 
 TEST_F(ArbreSelection, ProfondeurDAbord) {
-  EXPECT_EQ(FindAllFiles(t.path(), "*", true),
-            Noms(r, {".cache", "A.txt", "a.txt", "b.txt", "c.doc", "_u.txt", "\xC3\xA9t\xC3\xA9 1.txt", "Sub1/w.txt", "Sub1/x.txt", "Sub1/deep/y.txt", "sub2/z.txt", "Zeta.txt/k.txt"}));
+  EXPECT_EQ(
+      FindAllFiles(t.path(), "*", true),
+      Noms(r, {".cache", "A.txt", "a.txt", "b.txt", "c.doc", "_u.txt", "\xC3\xA9t\xC3\xA9 1.txt",
+               "Sub1/w.txt", "Sub1/x.txt", "Sub1/deep/y.txt", "sub2/z.txt", "Zeta.txt/k.txt"}));
 }
 
 TEST_F(ArbreSelection, FiltreSurLesNomsDeFichiersSeulement) {
   EXPECT_EQ(FindAllFiles(t.path(), "*.TXT", true),
-            Noms(r, {"A.txt", "a.txt", "b.txt", "_u.txt", "\xC3\xA9t\xC3\xA9 1.txt", "Sub1/w.txt", "Sub1/x.txt", "Sub1/deep/y.txt", "sub2/z.txt", "Zeta.txt/k.txt"}));
-  EXPECT_EQ(FindAllFiles(t.path(), "*.*", false),
-            Noms(r, {".cache", "A.txt", "a.txt", "b.txt", "c.doc", "_u.txt", "\xC3\xA9t\xC3\xA9 1.txt"}));
+            Noms(r, {"A.txt", "a.txt", "b.txt", "_u.txt", "\xC3\xA9t\xC3\xA9 1.txt", "Sub1/w.txt",
+                     "Sub1/x.txt", "Sub1/deep/y.txt", "sub2/z.txt", "Zeta.txt/k.txt"}));
+  EXPECT_EQ(
+      FindAllFiles(t.path(), "*.*", false),
+      Noms(r, {".cache", "A.txt", "a.txt", "b.txt", "c.doc", "_u.txt", "\xC3\xA9t\xC3\xA9 1.txt"}));
   EXPECT_EQ(FindAllFiles(t.path(), "sub1 deep vide Zeta.txt", true), Liste{});
 }
 
@@ -77,7 +82,8 @@ TEST_F(ArbreSelection, DossierAbsentFichierOuCheminVide) {
   EXPECT_EQ(FindAllFiles(t.Path("vide"), "", true), Liste{});
   // The current folder holds files, yet an empty path lists nothing.
   const std::filesystem::path ici = std::filesystem::current_path();
-  std::filesystem::current_path(std::filesystem::path(std::u8string(t.path().begin(), t.path().end())));
+  std::filesystem::current_path(
+      std::filesystem::path(std::u8string(t.path().begin(), t.path().end())));
   const Liste vide = FindAllFiles("", "", true);
   std::filesystem::current_path(ici);
   EXPECT_EQ(vide, Liste{});

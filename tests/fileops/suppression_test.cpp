@@ -10,9 +10,9 @@
 
 #include "fileops/etapes.h"
 #include "fileops/selection.h"
+#include "platform/paths.h"
 #include "runner/execution.h"
 #include "tests/support/rapport.h"
-#include "platform/paths.h"
 #include "tests/support/temp_dir.h"
 
 namespace quernel {
@@ -147,7 +147,8 @@ TEST_F(Suppression, SousDossiersApresLeDossierEtGardes) {
   const std::string s = t.WriteFile("s/x.txt"), r = t.WriteFile("z.txt"),
                     d = t.WriteFile("s/d/y.txt");
   t.WriteFile("s/garde.doc");
-  EXPECT_TRUE(SupprimeIci(sortie, horloge, t.path() + test::WithDelims("/"), true, "*.txt", "TousAges"));
+  EXPECT_TRUE(
+      SupprimeIci(sortie, horloge, t.path() + test::WithDelims("/"), true, "*.txt", "TousAges"));
   EXPECT_EQ(Rapport(), (Lignes{"DeleteFileUTF8( \"" + r + "\" )", "DeleteFileUTF8( \"" + s + "\" )",
                                "DeleteFileUTF8( \"" + d + "\" )"}));
   EXPECT_EQ(ListTree(t.path()), (Lignes{"s/", "s/d/", "s/garde.doc"}));

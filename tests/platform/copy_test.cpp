@@ -131,7 +131,8 @@ TEST(CopyFileUTF8, RefusesAndLeavesTargetUntouched) {
   if (!test::MakeLink(tmp.Path("src/absent"), tmp.Path("src/lien"), sansLien).empty()) {
     EXPECT_TRUE(sansLien) << "the link could not be made";
   } else {
-    cas.push_back({tmp.Path("src/lien"), ancien, "ancien", CopyStatus::kSourceMissing});  // dangling
+    cas.push_back(
+        {tmp.Path("src/lien"), ancien, "ancien", CopyStatus::kSourceMissing});  // dangling
   }
   for (const Cas& c : cas) {
     EXPECT_EQ(c.statut, CopyFileUTF8(c.source, c.cible)) << c.source << " -> " << c.cible;
@@ -274,7 +275,8 @@ TEST(CopyFileAt, UsesTheGivenLookups) {
 TEST(CopyFileAt, SourceIsReadableButNotWritableDuringTheCopy) {
   ScopedTempDir tmp;
   const std::string src = tmp.WriteFile("src/a.bin", Motif(64 * 1024));
-  const std::wstring chemin = std::filesystem::path(std::u8string(src.begin(), src.end())).wstring();
+  const std::wstring chemin =
+      std::filesystem::path(std::u8string(src.begin(), src.end())).wstring();
   DWORD lecture = 0;
   DWORD ecriture = 0;
   testing::SetAfterCopyContentHook([&](const std::string&) {

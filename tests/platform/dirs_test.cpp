@@ -85,7 +85,7 @@ TEST(DirectoryExistsTest, Table) {
     bool attendu;
   };
   const Cas cas[] = {
-      {t.Path("d"), true}, {t.Path("d/"), true}, {t.Path("f"), false},
+      {t.Path("d"), true},     {t.Path("d/"), true}, {t.Path("f"), false},
       {t.Path("rien"), false}, {"", false},
   };
   for (const Cas& c : cas) EXPECT_EQ(DirectoryExistsUTF8(c.chemin), c.attendu) << c.chemin;

@@ -162,8 +162,8 @@ TEST(Folder, AttributsJamaisAuTraversDUnLien) {
 
   QUERNEL_MAKE_LINK(cible, t.Path("arbre/lien"));
   EXPECT_EQ(d.GetAttr("lien") & (faSymLink | faReadOnly | faDirectory), faSymLink);
-  EXPECT_EQ(d.SetAttr("lien", 0), 0);             // nothing to clear on a link
-  EXPECT_NE(d.SetAttr("lien", faReadOnly), 0);    // and nothing to set
+  EXPECT_EQ(d.SetAttr("lien", 0), 0);           // nothing to clear on a link
+  EXPECT_NE(d.SetAttr("lien", faReadOnly), 0);  // and nothing to set
   EXPECT_EQ(Folder::Open(t.Path("dehors")).GetAttr("cible") & faReadOnly, faReadOnly);
 }
 

@@ -239,7 +239,8 @@ TEST(ExecTest, ProgramPathHoldingAQuoteIsTakenAsItStands) {
 TEST(ExecTest, WorkingFolderAndEnvironment) {
   ScopedTempDir t;
   const std::filesystem::path ancien = std::filesystem::current_path();
-  std::filesystem::current_path(std::filesystem::path(std::u8string(t.path().begin(), t.path().end())));
+  std::filesystem::current_path(
+      std::filesystem::path(std::u8string(t.path().begin(), t.path().end())));
   test::VariableTemporaire variable("QUERNEL_ESSAI_EXEC", "valeur transmise é");
   Programme("pwd pwd.txt");
   const std::uint16_t erreurPwd = DosError();
@@ -247,8 +248,9 @@ TEST(ExecTest, WorkingFolderAndEnvironment) {
   std::filesystem::current_path(ancien);
   EXPECT_EQ(erreurPwd, 0);
   EXPECT_EQ(DosError(), 0);
-  const std::u8string reel = std::filesystem::canonical(
-      std::filesystem::path(std::u8string(t.path().begin(), t.path().end()))).u8string();
+  const std::u8string reel = std::filesystem::canonical(std::filesystem::path(std::u8string(
+                                                            t.path().begin(), t.path().end())))
+                                 .u8string();
   EXPECT_EQ(ReadFileBytes(t.Path("pwd.txt")), std::string(reel.begin(), reel.end()) + "\n");
   EXPECT_EQ(ReadFileBytes(t.Path("env.txt")), "valeur transmise é");
 }

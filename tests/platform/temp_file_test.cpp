@@ -16,9 +16,9 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/copy.h"
@@ -201,7 +201,8 @@ TEST(TemporaryName, KilledWritersFileGoesOnceItIsDead) {
   ScopedTempDir t;
   const std::string pret = t.Path("pret");
   const std::string dossier = t.MakeDir("dst");
-  const std::string ligne = "\"" + test::TestProgram() + "\" temp \"" + dossier + "\" \"" + pret + "\"";
+  const std::string ligne =
+      "\"" + test::TestProgram() + "\" temp \"" + dossier + "\" \"" + pret + "\"";
   std::wstring large = std::filesystem::path(std::u8string(ligne.begin(), ligne.end())).wstring();
   STARTUPINFOW demarrage{};
   demarrage.cb = sizeof demarrage;

@@ -52,11 +52,14 @@ TEST(OpenStatusFromErrorTest, Table) {
     int error;
     OpenStatus status;
   } cas[] = {
-      {ERROR_FILE_NOT_FOUND, OpenStatus::kNotFound},  {ERROR_PATH_NOT_FOUND, OpenStatus::kNotFound},
-      {ERROR_INVALID_NAME, OpenStatus::kNotFound},    {ERROR_DIRECTORY, OpenStatus::kFolder},
+      {ERROR_FILE_NOT_FOUND, OpenStatus::kNotFound},
+      {ERROR_PATH_NOT_FOUND, OpenStatus::kNotFound},
+      {ERROR_INVALID_NAME, OpenStatus::kNotFound},
+      {ERROR_DIRECTORY, OpenStatus::kFolder},
       {ERROR_ACCESS_DENIED, OpenStatus::kAccessDenied},
       {ERROR_SHARING_VIOLATION, OpenStatus::kAccessDenied},
-      {ERROR_PIPE_BUSY, OpenStatus::kNotRegular},     {ERROR_TOO_MANY_OPEN_FILES, OpenStatus::kFailed},
+      {ERROR_PIPE_BUSY, OpenStatus::kNotRegular},
+      {ERROR_TOO_MANY_OPEN_FILES, OpenStatus::kFailed},
       {ERROR_CRC, OpenStatus::kFailed},
   };
   for (const auto& c : cas) {

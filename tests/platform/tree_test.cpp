@@ -110,9 +110,8 @@ TEST(WalkTree, DepthFirstInTheArrangedOrder) {
   Recorder asListed(false);
   asListed.skip = "saute";
   EXPECT_EQ(WalkTree(root, asListed), WalkResult::kDone);
-  EXPECT_EQ(asListed.seen,
-            vus({"E a", "E a/s", "F a/s/y.txt", "L a/s", "F a/x.txt", "L a", "F b.txt", "E c",
-                 "F c/z.txt", "L c", "F lien", "E saute"}));
+  EXPECT_EQ(asListed.seen, vus({"E a", "E a/s", "F a/s/y.txt", "L a/s", "F a/x.txt", "L a",
+                                "F b.txt", "E c", "F c/z.txt", "L c", "F lien", "E saute"}));
 
   Recorder filesFirst(true);
   EXPECT_EQ(WalkTree(root, filesFirst), WalkResult::kDone);
@@ -195,8 +194,8 @@ TEST(FolderCursor, ReachesBelowTheRootOnlyThroughRealFolders) {
     bool reached;
     std::string file;  // a file the folder reached holds
   } cases[] = {
-      {"b/c", true, "f.txt"},    {"d", true, "g.txt"},  {"", true, "d"},
-      {"b/c", true, "f.txt"},    {"b/absent", false, ""}, {"b/..", false, ""},
+      {"b/c", true, "f.txt"},   {"d", true, "g.txt"},    {"", true, "d"},
+      {"b/c", true, "f.txt"},   {"b/absent", false, ""}, {"b/..", false, ""},
       {"b/c/f.txt", false, ""}, {"b", true, "c"},
   };
   for (const auto& c : cases) {
@@ -224,14 +223,14 @@ TEST(FolderCursor, AFolderHeldCannotBeSwapped) {
   const auto large = [](const std::string& s) {
     return std::filesystem::path(std::u8string(s.begin(), s.end())).wstring();
   };
-  EXPECT_FALSE(MoveFileExW(large(t.Path("arbre/sub")).c_str(), large(t.Path("arbre/ancien")).c_str(),
-                           0));
+  EXPECT_FALSE(
+      MoveFileExW(large(t.Path("arbre/sub")).c_str(), large(t.Path("arbre/ancien")).c_str(), 0));
   EXPECT_FALSE(RemoveDirectoryW(large(t.Path("arbre/sub")).c_str()));
   EXPECT_TRUE(test::Exists(t.Path("arbre/sub/f.txt")));
   // Let go, it can be.
   ASSERT_NE(cursor.Reach(""), nullptr);
-  EXPECT_TRUE(MoveFileExW(large(t.Path("arbre/sub")).c_str(), large(t.Path("arbre/ancien")).c_str(),
-                          0));
+  EXPECT_TRUE(
+      MoveFileExW(large(t.Path("arbre/sub")).c_str(), large(t.Path("arbre/ancien")).c_str(), 0));
 }
 
 #else

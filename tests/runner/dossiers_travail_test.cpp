@@ -34,7 +34,8 @@ TEST(DossierAppDataTest, UnderTheLocalApplicationDataFolder) {
   const bool avant = test::Exists(quernel);
   EXPECT_EQ(DossierAppDataParDefaut(), quernel + "\\");
   EXPECT_TRUE(platform::DirectoryExistsUTF8(quernel));
-  if (!avant) std::filesystem::remove(std::filesystem::path(std::u8string(quernel.begin(), quernel.end())));
+  if (!avant)
+    std::filesystem::remove(std::filesystem::path(std::u8string(quernel.begin(), quernel.end())));
 }
 
 #else

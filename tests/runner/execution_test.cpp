@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -109,7 +109,8 @@ TEST_F(ExecutionTest, SucceedingListWithBlankAndMisspeltLines) {
   });
   EXPECT_EQ(ReadFileBytes(rapport), "Tâche 1\r\nCreateDirUTF8( " + Guillemets(a) +
                                         " ).\r\nTâche 2\r\nTâche 3\r\nTâche 4\r\nTâche 5\r\n"
-                                        "Exec( \"" + Programme() + "\", \"exit 0\" )");
+                                        "Exec( \"" +
+                                        Programme() + "\", \"exit 0\" )");
   EXPECT_EQ(sortie.lignes, (Lignes{
                                "Tâche 1 exécutée: CreateDirUTF8( " + Guillemets(a) + " ).",
                                "Tâche 5 exécutée: \"programme_test\".",
@@ -157,7 +158,8 @@ TEST_F(ExecutionTest, MissingAppDataFolder) {
 
 TEST_F(ExecutionTest, EmptyAppDataWritesInTheCurrentFolder) {
   const std::filesystem::path avant = std::filesystem::current_path();
-  std::filesystem::current_path(std::filesystem::path(std::u8string(dir.path().begin(), dir.path().end())));
+  std::filesystem::current_path(
+      std::filesystem::path(std::u8string(dir.path().begin(), dir.path().end())));
   env.dossierAppData = "";
   const ResultatExecution r = Execute({"-x"});
   std::filesystem::current_path(avant);
@@ -315,7 +317,8 @@ TEST_F(ExecutionTest, NulByteInAFieldFailsEveryKind) {
                                "rien n'est fait."),
             std::string::npos)
       << sortieEntiere;
-  EXPECT_NE(sortieEntiere.find("Erreur; le fichier \"" + keep + test::WithDelims("/cache/f") + "\" n'a pas été copié."),
+  EXPECT_NE(sortieEntiere.find("Erreur; le fichier \"" + keep + test::WithDelims("/cache/f") +
+                               "\" n'a pas été copié."),
             std::string::npos)
       << sortieEntiere;
   EXPECT_EQ(sortieEntiere.find(std::string(1, '\0')), std::string::npos);

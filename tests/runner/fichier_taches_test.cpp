@@ -61,8 +61,9 @@ TEST(LisFichierDeTaches, RefuseCeQuiNEstPasUnFichierOrdinaire) {
 TEST(LisFichierDeTaches, AccesRefuse) {
   test::ScopedTempDir t;
   const std::string f = t.WriteFile("verrou.txt", "CreateDirUTF8|x");
-  const HANDLE h = CreateFileW(std::filesystem::path(std::u8string(f.begin(), f.end())).wstring().c_str(),
-                               GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  const HANDLE h =
+      CreateFileW(std::filesystem::path(std::u8string(f.begin(), f.end())).wstring().c_str(),
+                  GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   Lignes lignes;
   EXPECT_EQ(LisFichierDeTaches(f, lignes), LectureTaches::AccesRefuse);

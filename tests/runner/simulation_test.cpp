@@ -36,8 +36,8 @@ std::map<std::string, std::string> Etat(const std::string& racine) {
     if (!test::Exists(chemin)) continue;
     const bool dossier = e.back() == '/';
     etat[e] = std::to_string(test::IsReadOnly(chemin)) + " " +
-              (dossier ? std::string() : std::to_string(test::MTime(chemin)) + " " +
-                                             test::ReadFileBytes(chemin));
+              (dossier ? std::string()
+                       : std::to_string(test::MTime(chemin)) + " " + test::ReadFileBytes(chemin));
 #else
     struct stat st;
     if (lstat(chemin.c_str(), &st) != 0) continue;
@@ -80,8 +80,10 @@ class Simulation : public ::testing::Test {
     t.WriteFile("jetable/f", "f");
     taches = {
         "CreateDirUTF8|" + w + test::WithDelims("/nouveau"),
-        "CopieDossier|" + w + test::WithDelims("/src") + "|Inclure les sous-dossiers|*|MiseAJour|" + w + test::WithDelims("/dst") + "|",
-        "CopieDossier|" + w + test::WithDelims("/src") + "|Inclure les sous-dossiers|*.txt|TousAges|" + w +
+        "CopieDossier|" + w + test::WithDelims("/src") + "|Inclure les sous-dossiers|*|MiseAJour|" +
+            w + test::WithDelims("/dst") + "|",
+        "CopieDossier|" + w + test::WithDelims("/src") +
+            "|Inclure les sous-dossiers|*.txt|TousAges|" + w +
             test::WithDelims("/copie|Créer dossier date-heure/sous"),
         "SupprimeFichiers|" + w + test::WithDelims("/vieux") + "||*.log|-60",
         "OteAttributs|" + w + test::WithDelims("/ro") + "||*",
@@ -161,7 +163,8 @@ TEST_F(Simulation, AvecUnRapportNommeIlEstEcrit) {
   env.lanceur = &lanceur;
   env.simulation = true;
   env.fichierRapport = t.Path("simulation.txt");
-  const ResultatExecution r = ExecuteLesTaches({"CreateDirUTF8|" + w + test::WithDelims("/n")}, env);
+  const ResultatExecution r =
+      ExecuteLesTaches({"CreateDirUTF8|" + w + test::WithDelims("/n")}, env);
   EXPECT_TRUE(r.rapportEcrit);
   EXPECT_FALSE(test::Exists(t.Path("n")));
   EXPECT_EQ(test::ReadFileBytes(t.Path("simulation.txt")),
