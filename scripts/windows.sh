@@ -8,8 +8,11 @@ cd "$(dirname "$0")/.."
 quernel_install_windows_deps
 
 build=build-windows
+# No build type: no optimisation and no debug information (assertions kept). The programs only
+# run under wine here, where no debugger looks at them, and the static link of every test program
+# goes much faster without debug information.
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=Debug -DQUERNEL_WERROR="${QUERNEL_WERROR:-OFF}" >/dev/null
+  -DCMAKE_BUILD_TYPE= -DQUERNEL_WERROR="${QUERNEL_WERROR:-OFF}" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
 # A prefix of our own: nothing of the user's wine is read or changed, and a fresh clone starts
@@ -25,7 +28,11 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineserver -w
 fi
 # One server for every test program, kept up for the whole run and stopped at the end whatever
-# happens.
-wineserver -p
+# happens: the tests' programs then start in a fraction of a second each.
 trap 'wineserver -k 2>/dev/null || true' EXIT
+wineserver -p
+# wine's own services start with the first program and live as long as the server. Started here
+# with their outputs elsewhere, they do not hold the output of the first test open, which ctest
+# would wait on until that test's timeout.
+wine cmd /c exit </dev/null >/dev/null 2>&1
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600
