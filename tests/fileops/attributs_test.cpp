@@ -148,15 +148,16 @@ TEST_F(Attributs, SousDossiersApresEtDossiersJamaisChanges) {
 #endif
   EXPECT_TRUE(Enleve(t.path(), true, "*.txt"));
   EXPECT_EQ(Rapport(), (Lignes{"OteAttributs= " + b, "OteAttributs= " + a}));
+  EXPECT_TRUE(test::IsReadOnly(t.Path("s/c.doc")));
 #ifdef _WIN32
-  // wine keeps no read-only attribute on a folder: there the folder has nothing to show.
-  if (!test::RunningUnderWine()) {
-    EXPECT_TRUE(test::IsReadOnly(t.Path("s")));
+  if (test::RunningUnderWine()) {
+    GTEST_SKIP() << "wine keeps no read-only attribute on a folder: the folder's part of this case "
+                    "runs on a real Windows";
   }
+  EXPECT_TRUE(test::IsReadOnly(t.Path("s")));
 #else
   EXPECT_EQ(Mode(t.Path("s")), 0555u);
 #endif
-  EXPECT_TRUE(test::IsReadOnly(t.Path("s/c.doc")));
 }
 
 TEST_F(Attributs, UnLienNeChangePasSaCible) {

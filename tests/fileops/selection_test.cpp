@@ -123,9 +123,11 @@ TEST(SelectionProfonde, AuDelaDesDossiersGardesOuverts) {
   for (int i = 0; i < 80; ++i) relatif += "d/";
   t.WriteFile(relatif + "fond.txt");
   t.WriteFile("d/d/haut.txt");
+  const Liste attendu{t.Path("d/d/haut.txt"), t.Path(relatif + "fond.txt")};
+  EXPECT_EQ(FindAllFiles(t.path(), "*.txt", true), attendu);
+  // A link back to the top, at the bottom, is never followed.
   QUERNEL_MAKE_LINK(t.path(), t.Path(relatif + "boucle"));
-  EXPECT_EQ(FindAllFiles(t.path(), "*.txt", true),
-            (Liste{t.Path("d/d/haut.txt"), t.Path(relatif + "fond.txt")}));
+  EXPECT_EQ(FindAllFiles(t.path(), "*.txt", true), attendu);
 }
 
 struct CasAge {
