@@ -1,12 +1,16 @@
 #include "app/textes.h"
 
-#include "runner/dossiers_travail.h"
+#include "platform/paths.h"
 
 namespace quernel {
 namespace {
 
-// The favourites folder as the user finds it beside the program.
-std::string Favoris() { return DossierFavorites(""); }
+// The favourites folder as the help names it: relative to the folder of the task folders.
+std::string Favoris() { return "Tâches" + std::string(1, platform::kPathDelim) + "favorites"; }
+
+std::string DossierFavorisDe(const std::string& dossierTaches) {
+  return platform::AppendPathDelim(dossierTaches) + "favorites";
+}
 
 }  // namespace
 
@@ -182,4 +186,23 @@ std::vector<std::string> TexteMemoAPropos() {
       std::string("Mise à jour disponible sur ") + kAdresseProjet, "", "Version 2009-11-12-A",
   };
 }
+std::vector<std::string> TexteOuSontLesTaches(const std::string& dossierTaches,
+                                              const std::string& dossierExe) {
+  const bool aCote = dossierTaches == platform::AppendPathDelim(dossierExe) + "Tâches";
+  return {
+      "",
+      "4. DOSSIERS DES TACHES",
+      aCote ? "Sur cet ordinateur, le dossier \"Tâches\" est à côté du programme : \"" +
+                  dossierTaches + "\"."
+            : "Sur cet ordinateur, le dossier du programme ne peut pas recevoir le dossier "
+              "\"Tâches\" (programme installé) : il est dans le dossier de données de "
+              "l'utilisateur, \"" +
+                  dossierTaches + "\".",
+      "Les tâches favorites sont dans le dossier \"" + DossierFavorisDe(dossierTaches) + "\".",
+      "Une copie du programme placée dans un dossier où l'on peut écrire garde ses dossiers à côté "
+      "d'elle; un programme installé les garde dans le dossier de données de l'utilisateur "
+      "($XDG_DATA_HOME/quernel/Tâches, sinon ~/.local/share/quernel/Tâches).",
+  };
+}
+
 }  // namespace quernel

@@ -20,6 +20,12 @@ std::vector<std::string> TexteMemoCommandeExterne();
 std::vector<std::string> TexteMemoAide();
 std::vector<std::string> TexteMemoAPropos();
 
+// The lines that follow the general help once the task folders are found: where "Tâches" and its
+// favourites are on this computer (`dossierTaches`), and why there when it is not beside the
+// executable in `dossierExe`.
+std::vector<std::string> TexteOuSontLesTaches(const std::string& dossierTaches,
+                                              const std::string& dossierExe);
+
 }  // namespace quernel
 
 #endif  // QUERNEL_APP_TEXTES_H_
