@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRect>
 #include <QScreen>
+#include <QStringList>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -211,9 +212,11 @@ void TForm1::FormCreate() {
   dossierTaches_ = DossierTaches(dossierExe_);
   c_->DirectoryEditEnregistrerSous->RootDir = dossierTaches_;
   // The help says where they are on this computer.
-  for (const std::string& ligne : TexteOuSontLesTaches(dossierTaches_, dossierExe_)) {
-    c_->MemoAide->appendPlainText(Q(ligne));
-  }
+  QStringList aide;
+  for (const std::string& ligne : TexteMemoAide()) aide << Q(ligne);
+  for (const std::string& ligne : TexteOuSontLesTaches(dossierTaches_, dossierExe_))
+    aide << Q(ligne);
+  c_->MemoAide->setPlainText(aide.join(QLatin1Char('\n')));
 
   dossierAppData_ = DossierAppDataParDefaut();  // created there when missing
 

@@ -149,6 +149,8 @@ class EcranTest : public TestFenetre {
     QScrollBar* barre = aide->verticalScrollBar();
     QVERIFY(barre->isVisible());
     QVERIFY(barre->maximum() > 0);
+    // It opens at its first line, the lines naming the task folders included.
+    QCOMPARE(barre->value(), 0);
     barre->setValue(barre->maximum());
     QTextCursor fin(aide->document());
     fin.movePosition(QTextCursor::End);
