@@ -176,6 +176,7 @@ void TForm1::Connecte() {
   connect(c.ButtonFichierOuvrir, &QPushButton::clicked, this, &TForm1::ButtonFichierOuvrirClick);
   connect(c.ButtonEnregistrerSous, &QPushButton::clicked, this,
           &TForm1::ButtonEnregistrerSousClick);
+  connect(c.ButtonVerifier, &QPushButton::clicked, this, &TForm1::ButtonVerifierClick);
   connect(c.ButtonExecuteLesTaches, &QPushButton::clicked, this,
           &TForm1::ButtonExecuteLesTachesClick);
   connect(c.ButtonArreter, &QPushButton::clicked, this, &TForm1::ButtonArreterClick);

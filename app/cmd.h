@@ -103,6 +103,8 @@ class TForm1 : public QWidget {
   void ButtonExecuteLaTacheFavoriteClick();
   void ButtonFichierOuvrirClick();
   void ButtonEnregistrerSousClick();
+  // Page "Liste des tâches".
+  void ButtonVerifierClick();
   // Page "Exécute les tâches".
   void ButtonExecuteLesTachesClick();
   void ButtonArreterClick();

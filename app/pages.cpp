@@ -188,12 +188,18 @@ void TForm1::Controles::CreePageFichier() {
 void TForm1::Controles::CreePageListeDesTaches() {
   QWidget* page = Page1;
   MemoListeDesTaches = NouveauMemo(page, "MemoListeDesTaches", false, true, false);
+  // Finds, before a run, the lines that would do nothing or something else than they seem to.
+  ButtonVerifier = NouveauBouton(page, "ButtonVerifier", QStringLiteral("Vérifier"));
+  ButtonVerifier->setToolTip(
+      QStringLiteral("Vérifie la \"Liste des tâches\" sans rien exécuter ; les problèmes trouvés "
+                     "s'affichent sur la page \"Fichier\"."));
   QPlainTextEdit* aide =
       NouveauMemo(page, "MemoAideListeDesTaches", true, false, true, TexteMemoAideListeDesTaches());
   // Without a scroll bar, the help pane is as tall as its text.
   aide->setMinimumHeight(aide->fontMetrics().lineSpacing() * 15);
   auto* colonne = new QVBoxLayout(page);
   colonne->addWidget(MemoListeDesTaches, 1);
+  colonne->addLayout(RangeeBouton(ButtonVerifier));
   colonne->addWidget(aide);
 }
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Times the same folder copy run by `quernel run` and by the window (quernel_mesure_fenetre, under
+# Times the same folder copy run by quernel-cli and by the window (quernel_mesure_fenetre, under
 # an X server of its own), in alternating rounds, and prints the medians and the ratio.
 #   bench/bench_fenetre.sh [BUILD_DIR]      (default build-bench in the repository: see run.sh)
 # Environment: RUNS (rounds, default 8), FILES and FOLDERS (the copied tree's size), WORK (default
@@ -15,7 +15,7 @@ fi
 . "$(dirname "$0")/common.sh"
 
 BUILD=$(build_dir "${1:-}")
-CLI=$BUILD/app/quernel
+CLI=$BUILD/cli/quernel-cli
 GUI=$BUILD/bench/quernel_mesure_fenetre
 RUNS=${RUNS:-8}
 need "$CLI" "$GUI" python3
@@ -73,6 +73,6 @@ mg=$(printf '%s\n' "${gui[@]}" | median)
 mk=$(printf '%s\n' "${clic[@]}" | median)
 echo
 echo "copy of $attendus files, median of $RUNS rounds:"
-echo "  quernel run ${mc} s   window ${mg} s (click to last line $(printf '%.0f' "$mk") ms)" \
+echo "  quernel-cli ${mc} s   window ${mg} s (click to last line $(printf '%.0f' "$mk") ms)" \
   "  window/cli $(ratio "$mg" "$mc")" \
   "  click-to-end/cli $(ratio "$(awk -v m="$mk" 'BEGIN { print m / 1000 }')" "$mc")"

@@ -7,6 +7,7 @@
 #include "runner/dossiers_travail.h"
 #include "runner/execution.h"
 #include "runner/fichier_taches.h"
+#include "runner/verification.h"
 #include "tasks/messages.h"
 #include "tasks/sortie.h"
 #include "textio/esd.h"
@@ -88,6 +89,46 @@ int ErreurUsage(std::ostream& err, const std::string& message) {
 
 bool EstOptionAide(const std::string& a) { return a == "--help" || a == "-h"; }
 
+// `check FILE...`: the problems of each task file, its lines numbered from 1, and nothing run. A
+// file that cannot be read does not stop the others from being checked.
+int Verifie(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> fichiers;
+  bool finOptions = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (finOptions) {
+      fichiers.push_back(a);
+    } else if (a == "--") {
+      finOptions = true;
+    } else if (EstOptionAide(a)) {
+      out << TexteAide();
+      return kSucces;
+    } else if (a.size() > 1 && a[0] == '-') {
+      return ErreurUsage(err, "option inconnue " + Guillemets(a));
+    } else {
+      fichiers.push_back(a);
+    }
+  }
+  if (fichiers.empty()) return ErreurUsage(err, "aucun fichier de tâches");
+
+  bool illisible = false;
+  bool problemes = false;
+  for (const std::string& f : fichiers) {
+    std::vector<std::string> lignes;
+    if (!ChargeFichier(f, lignes, err)) {
+      illisible = true;
+      continue;
+    }
+    for (const Probleme& p : VerifieTaches(lignes)) {
+      out << LigneProbleme(f, p) << '\n';
+      problemes = true;
+    }
+  }
+  out.flush();
+  if (illisible) return kErreur;
+  return problemes ? kProblemesTrouves : kSucces;
+}
+
 }  // namespace
 
 bool PourLaLigneDeCommande(const std::vector<std::string>& args) {
@@ -100,7 +141,8 @@ std::string TexteAide() {
   return "Quernel exécute des listes de tâches de rangement de fichiers.\n"
          "\n"
          "Usage :\n"
-         "  quernel-cli run [--report FICHIER] [--dry-run] FICHIER_DE_TÂCHES...\n"
+         "  quernel-cli run [--report FICHIER] [--dry-run] [--favorite NOM] FICHIER_DE_TÂCHES...\n"
+         "  quernel-cli check FICHIER_DE_TÂCHES...\n"
          "  quernel-cli --help   (ou quernel-cli aide)\n"
          "\n"
          "quernel-cli run charge les fichiers de tâches dans l'ordre donné, met leurs lignes bout "
@@ -113,6 +155,17 @@ std::string TexteAide() {
          "Les messages de chaque tâche s'affichent sur la sortie standard dès qu'elle est\n"
          "terminée ; les erreurs d'utilisation et de lecture s'affichent sur la sortie d'erreur.\n"
          "Si un fichier de tâches ne peut pas être lu, aucune tâche n'est exécutée.\n"
+         "\n"
+         "quernel-cli check vérifie chaque fichier de tâches sans rien exécuter ni modifier.\n"
+         "Il signale les lignes qui ne feraient rien, feraient autre chose que ce qu'elles\n"
+         "semblent dire ou arrêteraient l'exécution : mot-clé mal écrit (ligne inactive),\n"
+         "nombre de champs, option ou âge mal écrit, filtre invalide, dossier ou programme\n"
+         "vide, relatif ou absent, suppression de la racine ou du dossier personnel, copie\n"
+         "dans son propre dossier source. Chaque problème s'affiche sur une ligne de la sortie\n"
+         "standard, sous la forme FICHIER:LIGNE: message, les lignes étant numérotées à\n"
+         "partir de 1 dans chaque fichier. Codes de sortie : 0 aucun problème, 1 au moins un\n"
+         "problème, 2 fichier de tâches illisible (les autres sont vérifiés quand même) ou\n"
+         "erreur d'utilisation.\n"
          "\n"
          "Options :\n"
          "  --report FICHIER   écrit le rapport de l'exécution dans FICHIER.\n"
@@ -141,7 +194,7 @@ std::string TexteAide() {
          DossierFavorites() +
          "\n"
          "\n"
-         "Codes de sortie :\n"
+         "Codes de sortie de quernel-cli run :\n"
          "  0   toutes les tâches actives ont réussi ;\n"
          "  1   au moins une tâche a échoué ;\n"
          "  2   exécution interrompue par une erreur, fichier de tâches illisible ou erreur\n"
@@ -161,6 +214,7 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     out << TexteAide();
     return kSucces;
   }
+  if (args[0] == "check") return Verifie(args, out, err);
   if (args[0] != "run") return ErreurUsage(err, "commande inconnue " + Guillemets(args[0]));
 
   std::string fichierRapport;

@@ -1,4 +1,5 @@
-// The command line: `quernel run [--report FILE] TASKFILE...` for unattended runs.
+// The command line: `quernel run [--report FILE] TASKFILE...` for unattended runs, and
+// `quernel check TASKFILE...` to find the lines that would not do what they seem to.
 #ifndef QUERNEL_CLI_CLI_H_
 #define QUERNEL_CLI_CLI_H_
 
@@ -13,6 +14,9 @@ inline constexpr int kSucces = 0;           // every active task succeeded
 inline constexpr int kTacheEchouee = 1;     // at least one task failed
 inline constexpr int kErreur = 2;           // run broken off, unreadable task file, usage error
 inline constexpr int kRapportNonEcrit = 3;  // the report could not be written (2 comes first)
+
+// `check` answers kSucces when it found nothing, kErreur for an unreadable task file, and:
+inline constexpr int kProblemesTrouves = 1;  // at least one problem found
 
 // Whether the program's arguments (without the program name) are for the command line. Options
 // other than -h and --help are left to the window's toolkit (-platform, -style, -session...).

@@ -5,7 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <thread>
+#include <utility>
 
+#include "fileops/en_parallele.h"
 #include "fileops/noms.h"
 #include "platform/folder.h"
 #include "platform/paths.h"
@@ -30,6 +34,53 @@ bool AvantParNom(const platform::DirEntry& a, const platform::DirEntry& b) {
   }
   if (x.size() != y.size()) return x.size() < y.size();
   return x < y;
+}
+
+// The first 16 folded bytes of a name as two numbers whose order is that of the bytes (shorter
+// names padded with zeros, which sort first as a prefix does): most names of a folder differ
+// there, and two numbers compare faster than bytes folded one by one.
+struct Cle {
+  std::uint64_t haut = 0, bas = 0;
+  bool operator==(const Cle&) const = default;
+  bool operator<(const Cle& o) const { return haut != o.haut ? haut < o.haut : bas < o.bas; }
+};
+
+Cle CleDe(const std::string& nom) {
+  Cle c;
+  const std::size_t n = std::min<std::size_t>(16, nom.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint64_t octet = Majuscule(static_cast<unsigned char>(nom[i]));
+    if (i < 8) {
+      c.haut |= octet << (8 * (7 - i));
+    } else {
+      c.bas |= octet << (8 * (15 - i));
+    }
+  }
+  return c;
+}
+
+// Files first, then folders, each in name order (AvantParNom).
+void Range(std::vector<platform::DirEntry>& entrees) {
+  struct Element {
+    Cle cle;
+    std::uint32_t index;
+    bool dossier;
+  };
+  std::vector<Element> elements;
+  elements.reserve(entrees.size());
+  for (std::size_t i = 0; i < entrees.size(); ++i) {
+    elements.push_back({CleDe(entrees[i].name), static_cast<std::uint32_t>(i),
+                        entrees[i].type == platform::EntryType::Folder});
+  }
+  std::sort(elements.begin(), elements.end(), [&](const Element& a, const Element& b) {
+    if (a.dossier != b.dossier) return b.dossier;
+    if (!(a.cle == b.cle)) return a.cle < b.cle;
+    return AvantParNom(entrees[a.index], entrees[b.index]);
+  });
+  std::vector<platform::DirEntry> rangees;
+  rangees.reserve(entrees.size());
+  for (const Element& e : elements) rangees.push_back(std::move(entrees[e.index]));
+  entrees.swap(rangees);
 }
 
 }  // namespace
@@ -177,7 +228,9 @@ int TMaskList::Count() const { return static_cast<int>(masques_.size()); }
 
 bool TMaskList::Matches(std::string_view nom) const {
   if (masques_.empty()) return true;
-  std::string plie(nom);
+  // One buffer per thread: a listing matches every name of a tree.
+  thread_local std::string plie;
+  plie.assign(nom);
   for (char& c : plie) c = static_cast<char>(Majuscule(static_cast<unsigned char>(c)));
   for (const auto& m : masques_) {
     if (m->Correspond(plie)) return true;
@@ -193,18 +246,16 @@ namespace {
 // left out, and so are our own temporary files, those of writers that are gone being removed.
 class Listage : public platform::TreeVisitor {
  public:
-  Listage(const TMaskList& masques, bool sousDossiers, bool retireTemporaires, ListeFichiers& liste)
+  // `prefixe`: the path of the folder walked, below the listed one (empty for the listed one).
+  Listage(const TMaskList& masques, bool sousDossiers, bool retireTemporaires, ListeFichiers& liste,
+          std::string prefixe = {})
       : masques_(masques),
         sousDossiers_(sousDossiers),
         retireTemporaires_(retireTemporaires),
-        liste_(liste) {}
+        liste_(liste),
+        prefixe_(std::move(prefixe)) {}
 
-  void Arrange(std::vector<platform::DirEntry>& entrees) override {
-    std::sort(entrees.begin(), entrees.end(), AvantParNom);
-    std::stable_partition(entrees.begin(), entrees.end(), [](const platform::DirEntry& e) {
-      return e.type != platform::EntryType::Folder;
-    });
-  }
+  void Arrange(std::vector<platform::DirEntry>& entrees) override { Range(entrees); }
 
   Next Entry(const platform::Folder& dossier, std::string_view relatif,
              const platform::DirEntry& e) override {
@@ -214,12 +265,12 @@ class Listage : public platform::TreeVisitor {
           if (retireTemporaires_) (void)platform::RemoveStaleTemporary(dossier, e.name);
           return Next::kGoOn;
         }
-        if (masques_.Matches(e.name)) liste_.Ajoute(relatif, e.name, false);
+        if (masques_.Matches(e.name)) Ajoute(relatif, e.name, false);
         break;
       case platform::EntryType::Link:
         if (masques_.Matches(e.name)) {
           const platform::FileStat cible = dossier.Stat(e.name, true);
-          if (!cible.exists || cible.isRegular) liste_.Ajoute(relatif, e.name, true);
+          if (!cible.exists || cible.isRegular) Ajoute(relatif, e.name, true);
         }
         break;
       case platform::EntryType::Folder:
@@ -234,18 +285,46 @@ class Listage : public platform::TreeVisitor {
   }
 
  private:
+  void Ajoute(std::string_view relatif, const std::string& nom, bool lien) {
+    if (prefixe_.empty()) {
+      liste_.Ajoute(relatif, nom, lien);
+      return;
+    }
+    // The folder's path below the listed one, made once for all its files.
+    if (!complet_ || relatif != dernier_) {
+      dernier_.assign(relatif);
+      complet_ = relatif.empty() ? prefixe_ : platform::JoinPath(prefixe_, relatif);
+    }
+    liste_.Ajoute(*complet_, nom, lien);
+  }
+
   const TMaskList& masques_;
   const bool sousDossiers_;
   const bool retireTemporaires_;
   ListeFichiers& liste_;
+  const std::string prefixe_;
+  std::string dernier_;
+  std::optional<std::string> complet_;
 };
 
 }  // namespace
 
+void ListeFichiers::Absorbe(ListeFichiers&& autre) {
+  const std::size_t decalageNoms = noms_.size();
+  const std::size_t decalageDossiers = dossiers_.size();
+  for (Fichier f : autre.fichiers_) {
+    f.debut += decalageNoms;
+    f.dossier += static_cast<std::uint32_t>(decalageDossiers);
+    fichiers_.push_back(f);
+  }
+  for (std::string& d : autre.dossiers_) dossiers_.push_back(std::move(d));
+  noms_ += autre.noms_;
+}
+
 void ListeFichiers::Ajoute(std::string_view relatif, const std::string& nom, bool lien) {
   if (dossiers_.empty() || dossiers_.back() != relatif) dossiers_.emplace_back(relatif);
-  fichiers_.push_back(Fichier{noms_.size(), static_cast<std::uint32_t>(dossiers_.size() - 1),
-                              static_cast<std::uint32_t>(nom.size()), lien});
+  fichiers_.push_back(Fichier{noms_.size(), nom.size(), lien,
+                              static_cast<std::uint32_t>(dossiers_.size() - 1)});
   noms_ += nom;
 }
 
@@ -283,8 +362,41 @@ ListeFichiers ListeLesFichiers(const std::string& searchPath, const std::string&
   liste.racine_ = platform::Folder::Open(searchPath);  // the folder asked for may be a link
   if (!liste.racine_.ok()) return liste;
   Listage listage(masques, searchSubDirs, retireTemporaires, liste);
-  // A folder that cannot be read contributes nothing, whatever the walk answers.
-  (void)platform::WalkTree(liste.racine_, listage, arret);
+  if (!searchSubDirs) {
+    // A folder that cannot be read contributes nothing, whatever the walk answers.
+    (void)platform::WalkTree(liste.racine_, listage, arret);
+    return liste;
+  }
+  // The listed folder's own files here; then each of its subfolders is walked whole on one of a
+  // few threads, and the lists are joined in order: the same list as one walk, in less time,
+  // since a listing waits mostly on the system.
+  std::vector<platform::DirEntry> entrees;
+  if (!liste.racine_.Read(entrees)) return liste;
+  Range(entrees);
+  std::vector<std::string> sousDossiers;
+  for (const platform::DirEntry& e : entrees) {
+    if (e.type == platform::EntryType::Folder) {
+      sousDossiers.push_back(e.name);
+    } else {
+      (void)listage.Entry(liste.racine_, "", e);
+    }
+  }
+  const platform::FileStat racine = liste.racine_.StatSelf();
+  const unsigned processeurs = std::thread::hardware_concurrency();
+  const unsigned fils = std::min(3u, processeurs > 1 ? processeurs - 1 : 0u);
+  TraiteEnParallele<char>(
+      sousDossiers.size(), fils, 8, [](std::size_t i) { return i + 1; },
+      [&](char&, std::size_t i) {
+        ListeFichiers partielle;
+        if (arret != nullptr && arret->load(std::memory_order_relaxed)) return partielle;
+        const platform::Folder dossier = liste.racine_.OpenChild(sousDossiers[i]);
+        // A folder that is the listed one again (a mount) is not walked twice.
+        if (!dossier.ok() || dossier.StatSelf().SameObject(racine)) return partielle;
+        Listage sous(masques, true, retireTemporaires, partielle, sousDossiers[i]);
+        (void)platform::WalkTree(dossier, sous, arret);
+        return partielle;
+      },
+      [&](std::size_t, ListeFichiers& partielle) { liste.Absorbe(std::move(partielle)); });
   return liste;
 }
 

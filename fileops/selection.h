@@ -76,15 +76,18 @@ class ListeFichiers {
 
   // Adds a file of the folder `relatif`, listed after every file added so far.
   void Ajoute(std::string_view relatif, const std::string& nom, bool lien);
+  // Adds every file of `autre` after those listed so far.
+  void Absorbe(ListeFichiers&& autre);
 
  private:
   friend ListeFichiers ListeLesFichiers(const std::string&, const std::string&, bool,
                                         const std::atomic<bool>*, bool);
+  // 16 bytes a file beside its name: a listing of millions of files stays small.
   struct Fichier {
-    std::size_t debut;  // of its name in noms_
+    std::uint64_t debut : 40;  // of its name in noms_
+    std::uint64_t longueur : 23;
+    std::uint64_t lien : 1;
     std::uint32_t dossier;
-    std::uint32_t longueur;
-    bool lien;
   };
   platform::Folder racine_;
   std::string prefixe_;

@@ -39,6 +39,21 @@ constexpr std::string_view NamePart(std::string_view path) {
   return path;
 }
 
+// True when `path` names its place from the root of the file system, not from the current folder:
+// a leading '/' here; on Windows a drive letter, ':' and a delimiter ("C:\", "C:/"), or a UNC path
+// ("\\server\share"). An empty path is not absolute.
+bool IsAbsolutePath(std::string_view path);
+
+// `path` tidied by its text alone, links never looked at: doubled delimiters collapsed, "." parts
+// dropped, a ".." part taking off the part before it (never the root of an absolute path), no
+// delimiter at the end but a root's own. A relative path stays relative; one that tidies away
+// entirely gives ".".
+std::string TidyPath(std::string_view path);
+
+// True when `path` is absolute and tidies to a root: "/" here; a drive root or a share's root on
+// Windows.
+bool IsRootPath(std::string_view path);
+
 // The folder that holds `path`, as a path to open: its folder part, the root itself for a name
 // right below the root, "." for a bare name.
 std::string ContainingFolder(std::string_view path);
@@ -59,6 +74,10 @@ std::string ExecutableDir();
 // ($XDG_DATA_HOME, else ~/.local/share on POSIX, the home folder taken from $HOME or, when that is
 // unset or empty, from the user database); empty when there is none.
 std::string UserDataDir();
+
+// The user's home folder as the environment gives it: $HOME, else the user database's entry (on
+// Windows %USERPROFILE%); empty when there is none.
+std::string HomeDir();
 
 // Value of an environment variable; empty when unset.
 std::string GetEnv(const std::string& name);

@@ -64,6 +64,7 @@ struct TForm1::Controles {
   QPlainTextEdit* MemoMoniteur;
 
   QPlainTextEdit* MemoListeDesTaches;
+  QPushButton* ButtonVerifier;
 
   QPushButton* ButtonExecuteLesTaches;
   QPushButton* ButtonArreter;

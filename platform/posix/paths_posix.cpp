@@ -59,12 +59,16 @@ std::string UserDataDir() {
   if (!xdg.empty() && xdg.front() == '/') {
     return xdg.size() > 1 && xdg.back() == kPathDelim ? xdg.substr(0, xdg.size() - 1) : xdg;
   }
-  std::string home = GetEnv("HOME");
-  // Some service managers start programs without HOME: the user database still knows it.
-  if (home.empty()) home = PasswdHome();
+  std::string home = HomeDir();
   if (home.empty()) return "";
   while (!home.empty() && home.back() == kPathDelim) home.pop_back();  // "/" becomes ""
   return home + "/.local/share";
+}
+
+std::string HomeDir() {
+  const std::string home = GetEnv("HOME");
+  // Some service managers start programs without HOME: the user database still knows it.
+  return home.empty() ? PasswdHome() : home;
 }
 
 std::string GetEnv(const std::string& name) {

@@ -64,7 +64,11 @@ bool WriteFileAtomically(const std::string& path, std::string_view content) {
   // The data reaches the disk before the file takes the target's name, so that a crash leaves
   // the old file or the new one, never an empty one.
   if (!temp.Write(content) || !temp.Sync()) return false;
-  return temp.Commit(name, true) == CommitStatus::kOk;
+  if (temp.Commit(name, true) != CommitStatus::kOk) return false;
+  // A run killed while it wrote here may have left its file under a hidden name: the folder of a
+  // report is small, and each run looks once.
+  (void)RemoveStaleTemporaries(folder);
+  return true;
 }
 
 OpenStatus OpenStatusFromError(int error) {

@@ -140,6 +140,8 @@ class FenetreTest : public TestFenetre {
         {"DirectoryEditEnregistrerSous", "", "", true, kSans},
         {"LEditNomFichierDesTaches", "Nom du fichier (sans extension)", "", true, kSans},
         {"ButtonEnregistrerSous", "Enregistrer la \"Liste des tâches\" sous", "", true, kSans},
+        // Liste des tâches
+        {"ButtonVerifier", "Vérifier", "", true, kSans},
         // Exécute les tâches
         {"ButtonExecuteLesTaches", "Exécute la \"Liste des tâches\"", "", true, kSans},
         // Enabled during a run only.

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -92,11 +93,13 @@ TEST_F(CliTest, HelpInFrench) {
     EXPECT_EQ(err.str(), "") << Joint(args);
   }
   const std::string aide = TexteAide();
-  for (const char* attendu : {"quernel-cli run [--report FICHIER] [--dry-run] FICHIER_DE_TÂCHES...",
-                              "--report", "Dernière exécution.txt", "Codes de sortie", "0   toutes",
-                              "1   au moins une tâche a échoué", "2   exécution interrompue",
-                              "3   les tâches ont été exécutées, mais le rapport n'a pas pu être",
-                              "2 l'emporte sur 3, et 3 sur 1 et 0"}) {
+  for (const char* attendu :
+       {"quernel-cli run [--report FICHIER] [--dry-run] [--favorite NOM] FICHIER_DE_TÂCHES...",
+        "quernel-cli check FICHIER_DE_TÂCHES...", "FICHIER:LIGNE: message", "--report",
+        "Dernière exécution.txt", "Codes de sortie", "0   toutes",
+        "1   au moins une tâche a échoué", "2   exécution interrompue",
+        "3   les tâches ont été exécutées, mais le rapport n'a pas pu être",
+        "2 l'emporte sur 3, et 3 sur 1 et 0"}) {
     EXPECT_NE(aide.find(attendu), std::string::npos) << attendu;
   }
 }
@@ -276,6 +279,81 @@ TEST_F(CliTest, BrokenOffRunGivesStatusTwo) {
   EXPECT_EQ(rapport.substr(rapport.rfind("\r\n") + 2), "ERREUR " + message);
   EXPECT_FALSE(Exists(dir.Path("jamais")));
   EXPECT_TRUE(Exists(dir.Path("garde/f.txt")));
+}
+
+// `check` prints one line per problem, each line numbered within its own file, and runs nothing.
+TEST_F(CliTest, CheckPrintsEachProblemAndRunsNothing) {
+  const std::string fait = dir.Path("fait");
+  const std::string sain =
+      dir.WriteFile("sain.txt", "CreateDirUTF8|" + fait + "\r\n-inactive\r\n\r\nExec|/bin/true|");
+  const std::string faux =
+      dir.WriteFile("faux.txt", "CreateDirUTF8|" + fait +
+                                    "\r\ncopiedossier|/a||*|TousAges|/b|\r\nExec|/bin/true");
+  const std::string autre = dir.WriteFile("autre.txt", "Exec |/bin/true|");
+
+  EXPECT_EQ(Lance({"check", sain}), kSucces);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(), "");
+
+  EXPECT_EQ(Lance({"check", faux, sain, autre}), kProblemesTrouves);
+  EXPECT_EQ(out.str(),
+            faux +
+                ":2: le mot-clé \"copiedossier\" n'est pas reconnu : la ligne est inactive ; "
+                "vouliez-vous dire \"CopieDossier\" ?\n" +
+                faux +
+                ":3: la ligne a 1 champ au lieu de 2 : les champs étant pris depuis la droite, le "
+                "champ 1 (programme) reçoit \"Exec\" et \"/bin/true\" devient le champ 2 "
+                "(paramètres) ; manque-t-il un champ ?\n" +
+                autre +
+                ":1: le mot-clé \"Exec \" n'est pas reconnu : la ligne est inactive ; "
+                "vouliez-vous dire \"Exec\" ?\n");
+  EXPECT_EQ(err.str(), "");
+  EXPECT_FALSE(Exists(fait));
+  EXPECT_FALSE(Exists(donnees));  // no report either
+}
+
+// A task file that cannot be read gives the messages and the status of `run`; the other files are
+// checked all the same.
+TEST_F(CliTest, CheckOfUnreadableFiles) {
+  const std::string faux = dir.WriteFile("faux.txt", "Exec|/bin/true");
+  const std::string absent = dir.Path("absent.txt");
+  const std::string dossier = dir.MakeDir("un dossier");
+  EXPECT_EQ(Lance({"check", absent, faux, dossier}), kErreur);
+  EXPECT_EQ(err.str(), "Erreur: le fichier \"" + absent + "\" n'a pas été trouvé.\nErreur: \"" +
+                           dossier + "\" est un dossier, pas un fichier de tâches.\n");
+  const std::string sortie = out.str();
+  EXPECT_EQ(sortie.substr(0, faux.size() + 4), faux + ":1: ");
+  EXPECT_EQ(std::count(sortie.begin(), sortie.end(), '\n'), 1);
+  // No problem in the files read does not hide the unreadable one.
+  const std::string sain = dir.WriteFile("sain.txt", "-rien");
+  EXPECT_EQ(Lance({"check", sain, absent}), kErreur);
+  EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(CliTest, CheckUsage) {
+  const std::string tiret = dir.WriteFile("-t.txt", "Exec|/bin/true|");
+  const struct {
+    Args args;
+    int statut;
+    std::string erreur;
+  } cas[] = {
+      {{"check"}, kErreur, "Erreur: aucun fichier de tâches (voir quernel-cli --help).\n"},
+      {{"check", "-v", tiret},
+       kErreur,
+       "Erreur: option inconnue \"-v\" (voir quernel-cli --help).\n"},
+      {{"check", "--report", "r.txt", tiret},
+       kErreur,
+       "Erreur: option inconnue \"--report\" (voir quernel-cli --help).\n"},
+      // After "--", a name that begins with "-" is a task file.
+      {{"check", "--", tiret}, kSucces, ""},
+  };
+  for (const auto& c : cas) {
+    EXPECT_EQ(Lance(c.args), c.statut) << Joint(c.args);
+    EXPECT_EQ(err.str(), c.erreur) << Joint(c.args);
+    EXPECT_EQ(out.str(), "") << Joint(c.args);
+  }
+  EXPECT_EQ(Lance({"check", "--help"}), kSucces);
+  EXPECT_EQ(out.str(), TexteAide());
 }
 
 TEST(PourLaLigneDeCommande, CommandesEtAideSeulement) {
@@ -590,6 +668,43 @@ TEST_F(ProgrammeTest, WindowProgramRunsTheSameCommandLine) {
   exe_ = cli;
   EXPECT_EQ(Sortie(), sortieCli);
   EXPECT_EQ(ReadFileBytes(dir.Path("r1.txt")), rapportCli);
+#endif
+}
+
+// The built programs check without running anything: 0 for a sound file, 1 with problems, 2 for an
+// unreadable one.
+TEST_F(ProgrammeTest, CheckThroughTheProgram) {
+  if (exe_.empty()) return;
+  dir.MakeDir("src");
+  dir.WriteFile("sain.txt", "CreateDirUTF8|" + dir.Path("nouveau") + "\r\nCopieDossier|" +
+                                dir.Path("src") + "|Inclure les sous-dossiers|*.txt|MiseAJour|" +
+                                dir.Path("copie") + "|Créer dossier date-heure/Travail\r\n" +
+                                "-désactivée\r\n\r\nExec|/bin/true|\r\nDeleteDirectory|" +
+                                dir.Path("vieux") + "|Vider seulement\r\nSupprimeFichiers|" +
+                                dir.Path("copie") + "||*.tmp|-1440\r\nOteAttributs|" +
+                                dir.Path("src") + "|Inclure les sous-dossiers|*");
+  dir.WriteFile("faux.txt", "Exec|/bin/touch|" + dir.Path("lance") + "\r\nDeleteDirectory|/|");
+  const std::string racine =
+      "faux.txt:2: le dossier à supprimer \"/\" est la racine du système de fichiers : sa "
+      "suppression sera refusée et la tâche échouera ; indiquez le dossier voulu\n";
+
+  EXPECT_EQ(Lance("check sain.txt"), 0);
+  EXPECT_EQ(Sortie(), "");
+  EXPECT_EQ(Erreurs(), "");
+  EXPECT_EQ(Lance("check faux.txt"), 1);
+  EXPECT_EQ(Sortie(), racine);
+  EXPECT_EQ(Erreurs(), "");
+  EXPECT_EQ(Lance("check absent.txt sain.txt"), 2);
+  EXPECT_EQ(Erreurs(), "Erreur: le fichier \"absent.txt\" n'a pas été trouvé.\n");
+  EXPECT_FALSE(Exists(dir.Path("nouveau")));
+  EXPECT_FALSE(Exists(dir.Path("lance")));
+  EXPECT_FALSE(Exists(dir.Path("donnees")));
+#ifdef QUERNEL_FENETRE_EXE
+  // The window's program hands `check` to the same command line.
+  exe_ = QUERNEL_FENETRE_EXE;
+  EXPECT_EQ(Lance("check faux.txt"), 1);
+  EXPECT_EQ(Sortie(), racine);
+  EXPECT_FALSE(Exists(dir.Path("lance")));
 #endif
 }
 

@@ -100,6 +100,77 @@ TEST(UserDataDirTest, Table) {
   }
 }
 
+TEST(HomeDirTest, FromHomeElseTheUserDatabase) {
+  const passwd* compte = getpwuid(getuid());
+  ASSERT_TRUE(compte != nullptr && compte->pw_dir != nullptr && *compte->pw_dir != '\0')
+      << "the test user has no home folder in the user database";
+  const std::string maisonDuCompte = compte->pw_dir;
+  const struct {
+    std::optional<std::string> home;
+    std::string attendu;
+  } cas[] = {
+      {"/home/u", "/home/u"},
+      {"/home/u/", "/home/u/"},
+      {std::nullopt, maisonDuCompte},
+      {"", maisonDuCompte},
+  };
+  for (const auto& c : cas) {
+    VariableTemporaire home("HOME", c.home);
+    EXPECT_EQ(HomeDir(), c.attendu) << "HOME=" << c.home.value_or("(unset)");
+  }
+}
+
+TEST(IsAbsolutePathTest, Table) {
+  const struct {
+    const char* chemin;
+    bool absolu;
+  } cas[] = {
+      {"/", true},       {"/data", true},     {"//data", true},   {"", false},
+      {"data", false},   {"./data", false},   {"../data", false}, {" /data", false},
+      {"~/data", false}, {"C:\\Data", false}, {"C:/Data", false}, {"\\\\srv\\p", false},
+  };
+  for (const auto& c : cas) EXPECT_EQ(IsAbsolutePath(c.chemin), c.absolu) << c.chemin;
+}
+
+// The tidying a folder deletion applies, by the text alone.
+TEST(TidyPathTest, Table) {
+  const Cas cas[] = {
+      {"/", "/"},
+      {"//", "/"},
+      {"/./", "/"},
+      {"/..", "/"},
+      {"/a/../..", "/"},
+      {"/a//b/", "/a/b"},
+      {"/a/./b/../c", "/a/c"},
+      {"/a/b/..", "/a"},
+      {"/a/.../b", "/a/.../b"},  // only "." and ".." are special
+      {"a/b/", "a/b"},
+      {"./a", "a"},
+      {"a/..", "."},
+      {".", "."},
+      {"", "."},
+      {"../a", "../a"},  // above a relative start: kept
+      {"a/../../b", "../b"},
+      {"/a b /", "/a b "},         // blanks belong to the names
+      {"C:\\x\\..", "C:\\x\\.."},  // a backslash is a name byte here
+  };
+  for (const Cas& c : cas) {
+    EXPECT_EQ(TidyPath(c.entree), c.attendu) << "input: \"" << c.entree << "\"";
+  }
+}
+
+TEST(IsRootPathTest, Table) {
+  const struct {
+    const char* chemin;
+    bool racine;
+  } cas[] = {
+      {"/", true},          {"//", true},    {"///.", true},       {"/tmp/..", true},
+      {"/a/b/../..", true}, {"/tmp", false}, {"/tmp/../a", false}, {"", false},
+      {".", false},         {"..", false},   {"a/..", false},
+  };
+  for (const auto& c : cas) EXPECT_EQ(IsRootPath(c.chemin), c.racine) << c.chemin;
+}
+
 TEST(GetEnvTest, SetAndUnset) {
   {
     VariableTemporaire v("QUERNEL_ESSAI_ENV", "valeur é");

@@ -119,5 +119,18 @@ TEST(ReadFileTest, AccessRefusedByPermissions) {
   EXPECT_FALSE(f.IsOpen());
 }
 
+// A run killed while it wrote its report left the file under a hidden name: the next report
+// written there takes it away, and the report itself is whole.
+TEST(WriteFileAtomicallyTest, LeftoverOfAKilledWriterGoes) {
+  ScopedTempDir t;
+  const std::string reste = t.WriteFile(".quernel-tmp-4242-1-abc", "moitié d'un rapport");
+  const std::string autre = t.WriteFile(".cache", "à l'utilisateur");
+  ASSERT_TRUE(WriteFileAtomically(t.Path("rapport.txt"), "Tâche 1"));
+  EXPECT_EQ(test::ReadFileBytes(t.Path("rapport.txt")), "Tâche 1");
+  EXPECT_FALSE(test::Exists(reste));
+  EXPECT_TRUE(test::Exists(autre));
+  EXPECT_TRUE(test::CopyLeftovers(t.path()).empty());
+}
+
 }  // namespace
 }  // namespace quernel::platform
