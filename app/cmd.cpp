@@ -333,6 +333,9 @@ void TForm1::Verrouille(bool pendantExecution) {
     page->setEnabled(!pendantExecution);
   }
   c_->ButtonExecuteLesTaches->setEnabled(!pendantExecution);
+  // The check answers on page "Fichier", which is locked during a run; the list it would check is
+  // the one running.
+  c_->ButtonVerifier->setEnabled(!pendantExecution);
   c_->ButtonArreter->setEnabled(pendantExecution);
   c_->MemoListeDesTaches->setReadOnly(pendantExecution);
   if (pendantExecution) {

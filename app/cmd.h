@@ -126,7 +126,7 @@ class TForm1 : public QWidget {
   void RemplitFavoris();
   void MontrePage(const QString& titre);
   void AjouteAuMoniteur(const std::string& message);
-  // Disables what could change the task list or start a run, or gives it back.
+  // Disables what could change the task list, start a run or check the list, or gives it back.
   void Verrouille(bool pendantExecution);
   void Rafraichit();
   void MetAJourEtat();

@@ -191,6 +191,7 @@ class ExecutionTest : public TestFenetre {
                  Q("Tâche 1 exécutée: CreateDirUTF8( \"" + cree + "\" )."));
     QVERIFY(f_->EnCours());
     QVERIFY(!Controle(*f_, "ButtonExecuteLesTaches")->isEnabled());
+    QVERIFY(!Controle(*f_, "ButtonVerifier")->isEnabled());
     QVERIFY(Controle(*f_, "ButtonArreter")->isEnabled());
     QVERIFY(ListeDesTaches(*f_)->isReadOnly());
     for (const char* page : {"Page5", "Page6", "Page4", "Page9", "Page8", "Page3"}) {
@@ -205,6 +206,7 @@ class ExecutionTest : public TestFenetre {
     attente.Libere();
     QTRY_VERIFY_WITH_TIMEOUT(!f_->EnCours(), 20000);
     QVERIFY(Controle(*f_, "ButtonExecuteLesTaches")->isEnabled());
+    QVERIFY(Controle(*f_, "ButtonVerifier")->isEnabled());
     QVERIFY(!Controle(*f_, "ButtonArreter")->isEnabled());
     QVERIFY(!ListeDesTaches(*f_)->isReadOnly());
     QVERIFY(Controle(*f_, "Page5")->isEnabled());
