@@ -26,7 +26,8 @@ struct ResultatExecution;
 
 // Where the window takes its folders and programs from. Empty fields take the platform's.
 struct OptionsFenetre {
-  // Folder of the executable, beside which "Tâches" and "Tâches/favorites" live.
+  // Folder of the executable: "Tâches" and "Tâches/favorites" live beside it for a portable copy
+  // (runner/dossiers_travail.h).
   std::string dossierExe;
   // Starts the programs of "Exec" tasks; the system's when null. Must outlive the window.
   LanceurProgramme* lanceur = nullptr;

@@ -11,6 +11,7 @@
 
 #include "app/champs.h"
 #include "app/interne/fenetre.h"
+#include "app/textes.h"
 #include "tasks/ligne.h"
 
 namespace quernel {

@@ -26,6 +26,9 @@ class QTimer;
 
 namespace quernel {
 
+// The kinds of task lines (tasks/ligne.h).
+enum class GenreTache;
+
 class TDirectoryEdit;
 class TFileNameEdit;
 class TLabeledEdit;

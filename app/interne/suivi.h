@@ -1,5 +1,4 @@
-// Where a run of the window is: which task, of which kind, the running count of a copy or a
-// deletion, and the program being waited for with its start. Written by the worker thread, read
+// The program a run of the window waits for, with its start: written by the worker thread, read
 // by the user-interface thread for the status line under the output pane.
 #ifndef QUERNEL_APP_INTERNE_SUIVI_H_
 #define QUERNEL_APP_INTERNE_SUIVI_H_
@@ -8,14 +7,10 @@
 #include <chrono>
 #include <mutex>
 #include <string>
-#include <vector>
 
 #include "tasks/sortie.h"
 
 namespace quernel {
-
-// The kinds of task lines (tasks/ligne.h).
-enum class GenreTache;
 
 // Starts the programs of a run through another launcher (the system's when none is given) and
 // tells which one runs and since when.
@@ -36,16 +31,6 @@ class LanceurSuivi : public LanceurProgramme {
   std::string ligneDeCommande_;
   std::chrono::steady_clock::time_point debut_;
 };
-
-// What the status line says of a task: its number out of how many, its kind, and the detail of
-// the moment (a running count, a program and its time), each part left out when empty.
-std::string TexteEtatTache(int numero, int nombre, GenreTache genre, const std::string& detail);
-
-// A program being waited for: its command line and how long it has been running.
-std::string TexteProgrammeEnCours(const std::string& ligneDeCommande, std::int64_t secondes);
-
-// A duration as the user reads it: "12 s", "1 min 05 s", "2 h 03 min 05 s".
-std::string Duree(std::int64_t secondes);
 
 }  // namespace quernel
 

@@ -11,8 +11,10 @@
 
 #include "app/champs.h"
 #include "app/sortie_fenetre.h"
+#include "app/textes.h"
 #include "platform/copy.h"
 #include "runner/execution.h"
+#include "tasks/ligne.h"
 #include "tests/app/support_fenetre.h"
 #include "textio/esd.h"
 
@@ -391,6 +393,58 @@ class ExecutionTest : public TestFenetre {
     QCOMPARE(LignesDuRapport(ReadFileBytes(Rapport(*f_))).back(), "ERREUR " + kArret);
     QVERIFY(!quernel::test::Exists(env_->arbre.Path("apres")));
     QCOMPARE(Etat(*f_), u"Exécution arrêtée à la tâche 1 sur 2."_s);
+  }
+
+  // How long a program has been running, as the status line says it, across the unit changes.
+  void duree_data() {
+    QTest::addColumn<qint64>("secondes");
+    QTest::addColumn<QString>("texte");
+    QTest::newRow("négative") << qint64(-5) << u"0 s"_s;
+    QTest::newRow("zéro") << qint64(0) << u"0 s"_s;
+    QTest::newRow("59 s") << qint64(59) << u"59 s"_s;
+    QTest::newRow("1 min") << qint64(60) << u"1 min 00 s"_s;
+    QTest::newRow("1 min 05") << qint64(65) << u"1 min 05 s"_s;
+    QTest::newRow("59 min 59") << qint64(3599) << u"59 min 59 s"_s;
+    QTest::newRow("1 h") << qint64(3600) << u"1 h 00 min 00 s"_s;
+    QTest::newRow("2 h 03 min 05") << qint64(7385) << u"2 h 03 min 05 s"_s;
+    QTest::newRow("plus d'un jour") << qint64(90061) << u"25 h 01 min 01 s"_s;
+  }
+  void duree() {
+    QFETCH(qint64, secondes);
+    QFETCH(QString, texte);
+    QCOMPARE(Q(quernel::Duree(secondes)), texte);
+  }
+
+  // The status line of each kind of task, with and without a detail.
+  void texteEtatTache_data() {
+    QTest::addColumn<int>("genre");
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<QString>("texte");
+    using quernel::GenreTache;
+    QTest::newRow("création") << int(GenreTache::CreateDirUTF8) << QString()
+                              << u"Tâche 2 sur 7 : création d'un dossier"_s;
+    QTest::newRow("suppression d'un dossier") << int(GenreTache::DeleteDirectory) << QString()
+                                              << u"Tâche 2 sur 7 : suppression d'un dossier"_s;
+    QTest::newRow("copie") << int(GenreTache::CopieDossier) << u"12 fichiers copiés"_s
+                           << u"Tâche 2 sur 7 : copie d'un dossier — 12 fichiers copiés"_s;
+    QTest::newRow("suppression de fichiers")
+        << int(GenreTache::SupprimeFichiers) << u"0 fichier supprimé"_s
+        << u"Tâche 2 sur 7 : suppression de fichiers — 0 fichier supprimé"_s;
+    QTest::newRow("attributs") << int(GenreTache::OteAttributs) << QString()
+                               << u"Tâche 2 sur 7 : enlèvement de l'attribut \"ReadOnly\""_s;
+    QTest::newRow("programme")
+        << int(GenreTache::Exec) << Q(quernel::TexteProgrammeEnCours("\"/bin/sleep\"  600", 75))
+        << u"Tâche 2 sur 7 : commande externe — \"/bin/sleep\"  600 — en cours depuis 1 min 15 s"_s;
+    QTest::newRow("inactive") << int(GenreTache::Inactive) << QString()
+                              << u"Tâche 2 sur 7 : ligne inactive"_s;
+  }
+  void texteEtatTache() {
+    QFETCH(int, genre);
+    QFETCH(QString, detail);
+    QFETCH(QString, texte);
+    QCOMPARE(Q(quernel::TexteEtatTache(2, 7, static_cast<quernel::GenreTache>(genre),
+                                       detail.toStdString())),
+             texte);
   }
 
   // An invalid filter breaks the run off: the lines before it are shown, then its message, in
