@@ -1,7 +1,8 @@
 # Installs the Debian/Ubuntu packages that building and testing need, when they are missing.
 # Sourced by run.sh and test.sh.
+# qt6-translations-l10n: the toolkit's own texts (choosers, standard buttons) in French.
 quernel_packages="g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core"
+  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core qt6-translations-l10n"
 # The fuzz targets (./test.sh fuzz): clang with its libFuzzer and sanitizer runtimes.
 quernel_fuzz_packages="clang libclang-rt-14-dev cmake ninja-build"
 
