@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QToolButton>
 
 #include "platform/dirs.h"
@@ -70,6 +71,32 @@ QString TFileNameEdit::Choisis() {
   QString depart;
   if (!text().isEmpty()) depart = QFileInfo(text()).absolutePath();
   return QFileDialog::getOpenFileName(this, QString(), depart, filtre_);
+}
+
+TLigneEtat::TLigneEtat(const QString& nom, QWidget* parent) : QLabel(parent) {
+  setObjectName(nom);
+  setTextFormat(Qt::PlainText);
+  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  // One line high even while empty.
+  setMinimumHeight(fontMetrics().lineSpacing() + 4);
+}
+
+void TLigneEtat::setTexte(const QString& texte) {
+  if (texte == texte_) return;
+  texte_ = texte;
+  setToolTip(texte);
+  Raccourcit();
+}
+
+QSize TLigneEtat::minimumSizeHint() const { return QSize(0, QLabel::minimumSizeHint().height()); }
+
+void TLigneEtat::resizeEvent(QResizeEvent* event) {
+  QLabel::resizeEvent(event);
+  Raccourcit();
+}
+
+void TLigneEtat::Raccourcit() {
+  setText(fontMetrics().elidedText(texte_, Qt::ElideMiddle, qMax(0, contentsRect().width())));
 }
 
 }  // namespace quernel

@@ -84,6 +84,27 @@ class TFileNameEdit : public TChampAvecBouton {
   QString filtre_;
 };
 
+// A one-line status: its text is shortened in the middle to the width it gets, so that a long
+// command line never widens the window; the whole text is its tooltip.
+class TLigneEtat : public QLabel {
+  Q_OBJECT
+ public:
+  explicit TLigneEtat(const QString& nom, QWidget* parent = nullptr);
+
+  void setTexte(const QString& texte);
+  const QString& Texte() const { return texte_; }
+
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void Raccourcit();
+
+  QString texte_;
+};
+
 }  // namespace quernel
 
 #endif  // QUERNEL_APP_CHAMPS_H_

@@ -4,18 +4,28 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QLibraryInfo>
+#include <QListWidget>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRect>
+#include <QScreen>
+#include <QStringList>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
+#include <QTranslator>
+#include <QWindow>
 
 #include "app/champs.h"
 #include "app/interne/fenetre.h"
+#include "app/textes.h"
 #include "platform/paths.h"
 #include "runner/dossiers_travail.h"
 
@@ -24,6 +34,41 @@ namespace {
 
 // How often the output pane catches up with a run.
 constexpr int kIntervalleAffichageMs = 50;
+// How long a line a builder added stays highlighted.
+constexpr int kSurlignageMs = 3000;
+
+// The window's place and client size on a screen large enough for them.
+constexpr int kGauche = 23;
+constexpr int kHaut = 104;
+constexpr int kLargeur = 1219;
+constexpr int kHauteur = 800;
+
+// A modal question with the window's French buttons, whatever translations are installed.
+QMessageBox::StandardButton QuestionModale(QWidget* parent, const QString& question,
+                                           QMessageBox::StandardButtons boutons) {
+  QMessageBox boite(QMessageBox::Question, QStringLiteral("Quernel"), question, boutons, parent);
+  const struct {
+    QMessageBox::StandardButton bouton;
+    const char* texte;
+  } textes[] = {{QMessageBox::Yes, "Oui"},
+                {QMessageBox::No, "Non"},
+                {QMessageBox::Save, "Enregistrer"},
+                {QMessageBox::Discard, "Ne pas enregistrer"},
+                {QMessageBox::Cancel, "Annuler"}};
+  for (const auto& t : textes) {
+    if (QAbstractButton* b = boite.button(t.bouton)) b->setText(QString::fromUtf8(t.texte));
+  }
+  // Escape and the close box answer the careful choice.
+  if (boutons.testFlag(QMessageBox::Cancel)) {
+    boite.setEscapeButton(QMessageBox::Cancel);
+  } else if (boutons.testFlag(QMessageBox::No)) {
+    boite.setEscapeButton(QMessageBox::No);
+    boite.setDefaultButton(QMessageBox::No);
+  }
+  boite.exec();
+  const QMessageBox::StandardButton choisi = boite.standardButton(boite.clickedButton());
+  return choisi == QMessageBox::NoButton ? QMessageBox::Cancel : choisi;
+}
 
 // True when every character takes the same width (some monospace fonts do not say they are).
 bool ChassePrecise(const QFont& police) {
@@ -44,6 +89,18 @@ QFont PoliceFixe() {
 
 }  // namespace
 
+bool InstalleTraductionsQt(QCoreApplication& application) {
+  // The window is French whatever the system's language: the toolkit's texts follow it.
+  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  auto* traduction = new QTranslator(&application);
+  if (!traduction->load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete traduction;
+    return false;
+  }
+  return QCoreApplication::installTranslator(traduction);
+}
+
 QIcon IconeApplication() {
   QIcon icone;
   for (int taille : {16, 32, 48, 64, 128, 256}) {
@@ -61,33 +118,52 @@ TForm1::TForm1(const OptionsFenetre& options, QWidget* parent)
       c_(std::make_unique<Controles>()),
       execution_(std::make_unique<Execution>()) {
   execution_->minuterie = new QTimer(this);
+  surlignage_ = new QTimer(this);
+  surlignage_->setSingleShot(true);
+  surlignage_->setInterval(kSurlignageMs);
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Quernel"));
   setWindowIcon(IconeApplication());
   setFont(PoliceFixe());
-  resize(1219, 800);
+  resize(kLargeur, kHauteur);
+  // Small enough for a 1024 x 768 screen with a panel and the window's frame.
   setMinimumSize(900, 600);
-  move(23, 104);
+  move(kGauche, kHaut);
 
   MontreErreur = [this](const QString& message) {
     QMessageBox::critical(this, QStringLiteral("Quernel"), message);
+  };
+  Demande = [this](const QString& question, QMessageBox::StandardButtons boutons) {
+    return QuestionModale(this, question, boutons);
+  };
+  ChoisisFichierAEnregistrer = [this](const QString& depart) {
+    QFileDialog choix(this, QStringLiteral("Enregistrer la \"Liste des tâches\""), depart,
+                      QStringLiteral("Fichiers de tâches (*.txt);;Tous les fichiers (*)"));
+    choix.setAcceptMode(QFileDialog::AcceptSave);
+    choix.setDefaultSuffix(QStringLiteral("txt"));
+    if (choix.exec() != QDialog::Accepted || choix.selectedFiles().isEmpty()) return QString();
+    return choix.selectedFiles().constFirst();
   };
 
   c_->CreePages(this);
   Connecte();
   // The favourites list fills itself while the window is built, before FormCreate.
   RemplitFavoris();
+  FavorisSelectionnes();
 
   execution_->minuterie->setInterval(kIntervalleAffichageMs);
   connect(execution_->minuterie, &QTimer::timeout, this, &TForm1::Rafraichit);
+  connect(surlignage_, &QTimer::timeout, this,
+          [this] { c_->MemoListeDesTaches->setExtraSelections({}); });
 
   FormCreate();
 }
 
 TForm1::~TForm1() {
-  // A run still going on uses the output list: it must end before the window goes. Its end is
-  // never shown now, so the busy cursor is given back here.
+  // A run still going on uses the output list: it must end before the window goes, so it is
+  // stopped between two files. Its end is never shown now, so the busy cursor is given back here.
   if (execution_->travailleur.joinable()) {
+    execution_->arret = true;
     execution_->travailleur.join();
     QApplication::restoreOverrideCursor();
   }
@@ -103,6 +179,16 @@ void TForm1::Connecte() {
   connect(c.ButtonVerifier, &QPushButton::clicked, this, &TForm1::ButtonVerifierClick);
   connect(c.ButtonExecuteLesTaches, &QPushButton::clicked, this,
           &TForm1::ButtonExecuteLesTachesClick);
+  connect(c.ButtonArreter, &QPushButton::clicked, this, &TForm1::ButtonArreterClick);
+  connect(c.FileListBoxTachesFavorites, &QListWidget::itemSelectionChanged, this,
+          &TForm1::FavorisSelectionnes);
+  // A line a builder added is brought into view when the task list is shown.
+  connect(c.Notebook1, &QTabWidget::currentChanged, this, [this] {
+    if (ligneAMontrer_ && c_->Notebook1->currentWidget() == c_->Page1) {
+      ligneAMontrer_ = false;
+      c_->MemoListeDesTaches->ensureCursorVisible();
+    }
+  });
   connect(c.ButtonCreeNouveauDossier, &QPushButton::clicked, this,
           &TForm1::ButtonCreeNouveauDossierClick);
   connect(c.ButtonSupprimerDossier, &QPushButton::clicked, this,
@@ -121,9 +207,17 @@ void TForm1::Connecte() {
 void TForm1::FormCreate() {
   MontrePage(QStringLiteral("Fichier"));
 
-  // The working folders; a failure shows later, when a save or a favourite needs them.
+  // The working folders, beside the executable or in the user's data folder when the executable's
+  // folder cannot hold them; a failure shows later, when a save or a favourite needs them.
   CreeDossiersDeTravail(dossierExe_);
-  c_->DirectoryEditEnregistrerSous->RootDir = DossierTaches(dossierExe_);
+  dossierTaches_ = DossierTaches(dossierExe_);
+  c_->DirectoryEditEnregistrerSous->RootDir = dossierTaches_;
+  // The help says where they are on this computer.
+  QStringList aide;
+  for (const std::string& ligne : TexteMemoAide()) aide << Q(ligne);
+  for (const std::string& ligne : TexteOuSontLesTaches(dossierTaches_, dossierExe_))
+    aide << Q(ligne);
+  c_->MemoAide->setPlainText(aide.join(QLatin1Char('\n')));
 
   dossierAppData_ = DossierAppDataParDefaut();  // created there when missing
 
@@ -177,11 +271,72 @@ void TForm1::AjouteTache(const std::string& ligne) {
   curseur.insertText(ajout);
 }
 
+void TForm1::RemplaceLesTaches(const QString& texte) {
+  QTextCursor curseur(c_->MemoListeDesTaches->document());
+  curseur.beginEditBlock();
+  curseur.select(QTextCursor::Document);
+  curseur.insertText(texte);
+  curseur.endEditBlock();
+}
+
+void TForm1::MontreLigneAjoutee(int index) {
+  QPlainTextEdit* liste = c_->MemoListeDesTaches;
+  const QTextBlock bloc = liste->document()->findBlockByNumber(index);
+  if (!bloc.isValid()) return;
+  QTextCursor curseur(bloc);
+  liste->setTextCursor(curseur);
+  // A pane that is not shown has no size to scroll in yet: it scrolls when its page is shown.
+  liste->ensureCursorVisible();
+  ligneAMontrer_ = !liste->isVisible();
+  QTextEdit::ExtraSelection surligne;
+  surligne.cursor = curseur;
+  surligne.format.setBackground(liste->palette().color(QPalette::Highlight).lighter(160));
+  surligne.format.setProperty(QTextFormat::FullWidthSelection, true);
+  liste->setExtraSelections({surligne});
+  surlignage_->start();
+}
+
+void TForm1::PlaceSurEcran(const QRect& ecran, const QRect& disponible) {
+  // The window manager tells the frame only once the window is on the screen; until then a usual
+  // title bar and border are assumed.
+  QMargins cadre = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+  if (cadre.isNull()) cadre = QMargins(4, 30, 4, 4);
+  const int largeur =
+      qMax(minimumWidth(), qMin(kLargeur, disponible.width() - cadre.left() - cadre.right()));
+  const int hauteur =
+      qMax(minimumHeight(), qMin(kHauteur, disponible.height() - cadre.top() - cadre.bottom()));
+  const int largeurCadre = largeur + cadre.left() + cadre.right();
+  const int hauteurCadre = hauteur + cadre.top() + cadre.bottom();
+  // The usual place, moved in so that the frame's right and bottom edges stay on the screen, and
+  // never above or left of the free area (the title bar stays reachable).
+  const int x =
+      qMax(disponible.left(),
+           qMin(ecran.left() + kGauche, disponible.left() + disponible.width() - largeurCadre));
+  const int y = qMax(disponible.top(), qMin(ecran.top() + kHaut,
+                                            disponible.top() + disponible.height() - hauteurCadre));
+  resize(largeur, hauteur);
+  move(x, y);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  if (!place_) {
+    place_ = true;
+    if (const QScreen* ecran = screen()) {
+      PlaceSurEcran(ecran->geometry(), ecran->availableGeometry());
+    }
+  }
+  QWidget::showEvent(event);
+}
+
 void TForm1::Verrouille(bool pendantExecution) {
   for (QWidget* page : {c_->Page5, c_->Page6, c_->Page4, c_->Page9, c_->Page8, c_->Page3}) {
     page->setEnabled(!pendantExecution);
   }
   c_->ButtonExecuteLesTaches->setEnabled(!pendantExecution);
+  // The check answers on page "Fichier", which is locked during a run; the list it would check is
+  // the one running.
+  c_->ButtonVerifier->setEnabled(!pendantExecution);
+  c_->ButtonArreter->setEnabled(pendantExecution);
   c_->MemoListeDesTaches->setReadOnly(pendantExecution);
   if (pendantExecution) {
     QApplication::setOverrideCursor(Qt::BusyCursor);
@@ -191,9 +346,30 @@ void TForm1::Verrouille(bool pendantExecution) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  // A run is not broken off in the middle of a file: the window closes when it ends.
   if (EnCours()) {
-    execution_->fermerApres = true;
+    // A run is not broken off in the middle of a file: once stopped, the window closes at its end.
+    event->ignore();
+    if (execution_->fermerApres) return;
+    std::string programme;
+    std::chrono::steady_clock::time_point debut;
+    const QString question =
+        execution_->lanceur.Programme(programme, debut)
+            ? Q("Les tâches sont en cours d'exécution et le programme " + programme +
+                " n'est pas terminé. Arrêter l'exécution, terminer ce programme et fermer la "
+                "fenêtre ?")
+            : QStringLiteral(
+                  "Les tâches sont en cours d'exécution. Arrêter l'exécution et fermer "
+                  "la fenêtre ?");
+    if (Demande(question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) return;
+    if (EnCours()) {
+      execution_->fermerApres = true;
+      execution_->arret = true;
+      c_->ButtonArreter->setEnabled(false);
+      return;
+    }
+    // The run ended while the question was shown: the window closes now.
+  }
+  if (!ListeEnregistreeOuAbandonnee()) {
     event->ignore();
     return;
   }

@@ -11,8 +11,13 @@
 #include <vector>
 
 #include <QIcon>
+#include <QMessageBox>
 #include <QString>
 #include <QWidget>
+
+class QCoreApplication;
+class QRect;
+class QTimer;
 
 namespace quernel {
 
@@ -21,7 +26,8 @@ struct ResultatExecution;
 
 // Where the window takes its folders and programs from. Empty fields take the platform's.
 struct OptionsFenetre {
-  // Folder of the executable, beside which "Tâches" and "Tâches/favorites" live.
+  // Folder of the executable: "Tâches" and "Tâches/favorites" live beside it for a portable copy
+  // (runner/dossiers_travail.h).
   std::string dossierExe;
   // Starts the programs of "Exec" tasks; the system's when null. Must outlive the window.
   LanceurProgramme* lanceur = nullptr;
@@ -29,6 +35,11 @@ struct OptionsFenetre {
 
 // The application icon ("MAINICON"), in every size it is drawn at.
 QIcon IconeApplication();
+
+// Loads Qt's own French texts (standard buttons, choosers, context menus) into `application`, so
+// that the toolkit speaks the window's language. False when they are not installed (Debian:
+// qt6-translations-l10n); the toolkit then speaks English.
+bool InstalleTraductionsQt(QCoreApplication& application);
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -52,6 +63,24 @@ class TForm1 : public QWidget {
 
   // Shows the message of an error that broke a run off. A modal box unless replaced (tests).
   std::function<void(const QString& message)> MontreErreur;
+  // Asks the user `question` with the standard `boutons` and answers the one chosen (Cancel, No
+  // or Escape when the box is closed). A modal box with French buttons unless replaced (tests set
+  // the answers so).
+  std::function<QMessageBox::StandardButton(const QString& question,
+                                            QMessageBox::StandardButtons boutons)>
+      Demande;
+  // Asks where to save the task list, starting at `depart`; an empty answer cancels. A save
+  // chooser unless replaced (tests).
+  std::function<QString(const QString& depart)> ChoisisFichierAEnregistrer;
+
+  // The folder that holds "Tâches" and "Tâches/favorites" for this window (found by FormCreate).
+  const std::string& DossierDesTaches() const { return dossierTaches_; }
+
+  // Places the window on a screen whose whole area is `ecran` and whose area free of panels is
+  // `disponible`: 23, 104 from its top-left corner at 1219 x 800, moved and shrunk (not below the
+  // minimum size) so that the whole window, frame included, stays in `disponible`. The first
+  // show does it for the screen the window is on.
+  void PlaceSurEcran(const QRect& ecran, const QRect& disponible);
 
   // Shows page "Fichier", makes the working folders and sets the choosers' start folders. The
   // constructor calls it once.
@@ -60,9 +89,15 @@ class TForm1 : public QWidget {
   void FichierOuvrir();
   // Runs the task list on a worker thread; does nothing while a run goes on.
   void ExecuteLesTaches();
+  // Asks the run going on to stop between two files; a program it waits for is ended once the
+  // user confirms it. True when the stop was asked for.
+  bool ArreteLExecution();
 
  protected:
+  // Closing during a run asks whether to stop it, and closing with a task list changed since it
+  // was loaded or saved asks whether to save it.
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private Q_SLOTS:
   // Page "Fichier".
@@ -73,6 +108,7 @@ class TForm1 : public QWidget {
   void ButtonVerifierClick();
   // Page "Exécute les tâches".
   void ButtonExecuteLesTachesClick();
+  void ButtonArreterClick();
   // The builders. The age choices of the copy and delete pages keep their own fields
   // (TSelectionAge).
   void ButtonCreeNouveauDossierClick();
@@ -91,15 +127,38 @@ class TForm1 : public QWidget {
   void RemplitFavoris();
   void MontrePage(const QString& titre);
   void AjouteAuMoniteur(const std::string& message);
-  // Disables what could change the task list or start a run, or gives it back.
+  // Disables what could change the task list, start a run or check the list, or gives it back.
   void Verrouille(bool pendantExecution);
   void Rafraichit();
+  void MetAJourEtat();
   void FinExecution(const ResultatExecution& resultat);
+
+  // Replaces the whole task list by `texte` in one step of the editor's history, so that Ctrl+Z
+  // brings the former list back.
+  void RemplaceLesTaches(const QString& texte);
+  // A builder's line: appended, shown in the task list and named in the status pane.
+  void AjouteLigneConstruite(const std::string& ligne);
+  void MontreLigneAjoutee(int index);
+  // Writes the task list to `chemin` and says so in the status pane; true on success.
+  bool EnregistreLaListe(const std::string& chemin);
+  // Before the window closes: true when the task list is saved, unchanged, or its changes may go.
+  bool ListeEnregistreeOuAbandonnee();
+  // The favourites run's button acts only on a selection.
+  void FavorisSelectionnes();
 
   std::string dossierExe_;
   std::string dossierAppData_;
   std::string dossierUser_;
+  std::string dossierTaches_;
+  // The folder the favourites list was filled from; its entries are loaded from there.
+  std::string dossierFavoris_;
   LanceurProgramme* lanceur_;
+  // The window was placed on its screen at its first show.
+  bool place_ = false;
+  // The highlight of a line a builder added goes after a moment; the task list shows that line
+  // when its page is shown next.
+  QTimer* surlignage_ = nullptr;
+  bool ligneAMontrer_ = false;
 
   std::unique_ptr<Controles> c_;
   std::unique_ptr<Execution> execution_;

@@ -1,5 +1,6 @@
 // The builders' handlers: each "Ajoute ..." button turns its page into one task line and appends
-// it; the date-time box enables its subfolder field.
+// it, shows it in the task list and names it in the status pane; the date-time box enables its
+// subfolder field.
 #include <QCheckBox>
 #include <QLabel>
 
@@ -10,18 +11,26 @@
 
 namespace quernel {
 
+void TForm1::AjouteLigneConstruite(const std::string& ligne) {
+  AjouteTache(ligne);
+  const int index = static_cast<int>(LignesDesTaches().size()) - 1;
+  MontreLigneAjoutee(index);
+  AjouteAuMoniteur("La ligne " + std::to_string(index + 1) +
+                   " a été ajoutée à la \"Liste des tâches\" : " + ligne);
+}
+
 void TForm1::ButtonCreeNouveauDossierClick() {
-  AjouteTache(LigneCreateDir(S(c_->DirectoryEditDossierPourNouveauDossier->text()),
-                             S(c_->LEditDossierACreer->text())));
+  AjouteLigneConstruite(LigneCreateDir(S(c_->DirectoryEditDossierPourNouveauDossier->text()),
+                                       S(c_->LEditDossierACreer->text())));
 }
 
 void TForm1::ButtonSupprimerDossierClick() {
-  AjouteTache(LigneDeleteDirectory(S(c_->DirectoryEditDossierASupprimer->text()),
-                                   c_->CheckBoxOnlyChild->isChecked()));
+  AjouteLigneConstruite(LigneDeleteDirectory(S(c_->DirectoryEditDossierASupprimer->text()),
+                                             c_->CheckBoxOnlyChild->isChecked()));
 }
 
 void TForm1::ButtonCopieDossierClick() {
-  AjouteTache(LigneCopieDossier({
+  AjouteLigneConstruite(LigneCopieDossier({
       .source = S(c_->DirectoryEditSource->text()),
       .sousDossiers = c_->CheckBoxInclureCopieSousDossiers->isChecked(),
       .filtre = S(c_->LEditCopieFiltre->text()),
@@ -33,21 +42,21 @@ void TForm1::ButtonCopieDossierClick() {
 }
 
 void TForm1::ButtonAjouteSupprimeDesFichiersClick() {
-  AjouteTache(LigneSupprimeFichiers(S(c_->DirectoryEditFichiersASupprimer->text()),
-                                    c_->CheckBoxSupprimeFichiersSousDossiers->isChecked(),
-                                    S(c_->LEditFiltreFichiersASupprimer->text()),
-                                    c_->GroupBoxSupprimeFichiersAges->Valeur()));
+  AjouteLigneConstruite(LigneSupprimeFichiers(S(c_->DirectoryEditFichiersASupprimer->text()),
+                                              c_->CheckBoxSupprimeFichiersSousDossiers->isChecked(),
+                                              S(c_->LEditFiltreFichiersASupprimer->text()),
+                                              c_->GroupBoxSupprimeFichiersAges->Valeur()));
 }
 
 void TForm1::ButtonEnleveAttributReadOnlyClick() {
-  AjouteTache(LigneOteAttributs(S(c_->DirectoryEditEnleveAttributReadOnly->text()),
-                                c_->CheckBoxOteReadOnlyDansSousDossiers->isChecked(),
-                                S(c_->LEditFiltreAttributs->text())));
+  AjouteLigneConstruite(LigneOteAttributs(S(c_->DirectoryEditEnleveAttributReadOnly->text()),
+                                          c_->CheckBoxOteReadOnlyDansSousDossiers->isChecked(),
+                                          S(c_->LEditFiltreAttributs->text())));
 }
 
 void TForm1::ButtonCommandeExterneClick() {
-  AjouteTache(LigneExec(S(c_->FileNameEditCheminProgrammeExterne->FileName()),
-                        S(c_->LEditParametresDuProgrammeExt->text())));
+  AjouteLigneConstruite(LigneExec(S(c_->FileNameEditCheminProgrammeExterne->FileName()),
+                                  S(c_->LEditParametresDuProgrammeExt->text())));
 }
 
 void TForm1::CheckBoxDossierDateHeureChange() {

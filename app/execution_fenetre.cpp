@@ -1,31 +1,63 @@
 // The run of the task list from the window: a worker thread runs it while the window keeps
-// painting, the output pane catches up on a timer, and the end of the run gives the window back.
+// painting, the output pane and the status line catch up on a timer, the stop button ends it
+// between two files, and the end of the run gives the window back.
+#include <chrono>
 #include <utility>
 
 #include <QApplication>
 #include <QMetaObject>
+#include <QPushButton>
 #include <QTimer>
 
+#include "app/champs.h"
 #include "app/interne/fenetre.h"
+#include "app/textes.h"
+#include "tasks/ligne.h"
 
 namespace quernel {
+
+namespace {
+
+// The last line of the output and of the report when the user stopped the run.
+constexpr const char* kMessageArret =
+    "Exécution arrêtée par l'utilisateur : les tâches restantes n'ont pas été exécutées.";
+
+}  // namespace
 
 bool TForm1::EnCours() const { return execution_->travailleur.joinable(); }
 
 void TForm1::ButtonExecuteLesTachesClick() { ExecuteLesTaches(); }
 
+void TForm1::ButtonArreterClick() { ArreteLExecution(); }
+
 void TForm1::ExecuteLesTaches() {
   if (EnCours()) return;
   std::vector<std::string> taches = LignesDesTaches();
   Execution& e = *execution_;
+  e.genres.clear();
+  for (const std::string& ligne : taches) e.genres.push_back(GenreDeLigne(ligne));
+  e.faites = 0;
+  e.arret = false;
+  e.fermerApres = false;
+  e.sortie.NouvelleTache();
+  e.lanceur.Utilise(lanceur_);
   e.env.sortie = &e.sortie;
   e.env.horloge = &e.horloge;
   // The window's own report channel: nothing another run left in the process's channel 2 can
   // reach this report, and nothing of this one can reach theirs.
   e.env.rapport = &e.rapport;
-  e.env.lanceur = lanceur_;
+  // Programs go through the window's launcher, which tells the status line which one runs.
+  e.env.lanceur = &e.lanceur;
   e.env.dossierAppData = dossierAppData_;
+  e.env.arret = &e.arret;
+  e.env.messageArret = kMessageArret;
+  // The worker counts the lines done; the status line reads the count.
+  e.env.apresTache = [&e](int) {
+    e.sortie.NouvelleTache();
+    ++e.faites;
+  };
   Verrouille(true);
+  MetAJourEtat();
   // The worker only fills the output list; the pane catches up on every tick.
   e.minuterie->start();
   e.travailleur = std::thread([this, &e, taches = std::move(taches)] {
@@ -45,7 +77,59 @@ void TForm1::ExecuteLesTaches() {
   });
 }
 
-void TForm1::Rafraichit() { execution_->sortie.Transfere(c_->MemoSortie); }
+bool TForm1::ArreteLExecution() {
+  Execution& e = *execution_;
+  if (!EnCours() || e.arret) return false;
+  std::string programme;
+  std::chrono::steady_clock::time_point debut;
+  // Ending a program is the user's call: it may be in the middle of its own work.
+  if (e.lanceur.Programme(programme, debut) &&
+      Demande(Q("Le programme " + programme +
+                " n'est pas terminé. Le terminer et arrêter l'exécution des tâches ?"),
+              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+    return false;
+  }
+  // The run may have ended while the question was shown.
+  if (!EnCours()) return false;
+  e.arret = true;
+  c_->ButtonArreter->setEnabled(false);
+  MetAJourEtat();
+  return true;
+}
+
+void TForm1::Rafraichit() {
+  execution_->sortie.Transfere(c_->MemoSortie);
+  MetAJourEtat();
+}
+
+void TForm1::MetAJourEtat() {
+  Execution& e = *execution_;
+  if (!EnCours()) return;
+  const int nombre = static_cast<int>(e.genres.size());
+  if (nombre == 0) {
+    c_->LabelEtatExecution->setTexte(QStringLiteral("Exécution d'une liste vide"));
+    return;
+  }
+  const int index = qMin(e.faites.load(), nombre - 1);
+  const GenreTache genre = e.genres[static_cast<std::size_t>(index)];
+  std::string detail;
+  std::string programme;
+  std::chrono::steady_clock::time_point debut;
+  if (e.lanceur.Programme(programme, debut)) {
+    const auto secondes =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - debut)
+            .count();
+    detail = TexteProgrammeEnCours(programme, secondes);
+  } else if (genre == GenreTache::CopieDossier || genre == GenreTache::SupprimeFichiers) {
+    detail = e.sortie.DerniereRemplacee();
+    if (detail.empty()) {
+      detail = genre == GenreTache::CopieDossier ? "0 fichier copié" : "0 fichier supprimé";
+    }
+  }
+  std::string texte = TexteEtatTache(index + 1, nombre, genre, detail);
+  if (e.arret) texte = "Arrêt demandé — " + texte;
+  c_->LabelEtatExecution->setTexte(Q(texte));
+}
 
 void TForm1::FinExecution(const ResultatExecution& resultat) {
   Execution& e = *execution_;
@@ -53,8 +137,25 @@ void TForm1::FinExecution(const ResultatExecution& resultat) {
   e.minuterie->stop();
   // Every line of the run is in the pane before anything else is shown.
   Rafraichit();
+  const int nombre = static_cast<int>(e.genres.size());
+  const auto sur = [nombre](int numero) {
+    return std::to_string(numero) + " sur " + std::to_string(nombre) + ".";
+  };
+  if (resultat.arretee) {
+    // A step stopped in its middle still counts as done: the stop came during it or after it.
+    c_->LabelEtatExecution->setTexte(
+        Q("Exécution arrêtée à la tâche " + sur(qBound(1, e.faites.load(), qMax(nombre, 1)))));
+  } else if (resultat.interrompue) {
+    // The line that broke the run off is the one after those done.
+    c_->LabelEtatExecution->setTexte(Q("Exécution interrompue par une erreur à la tâche " +
+                                       sur(qMin(e.faites.load() + 1, nombre))));
+  } else {
+    c_->LabelEtatExecution->setTexte(Q("Exécution terminée : " + std::to_string(nombre) +
+                                       (nombre > 1 ? " tâches." : " tâche.")));
+  }
   Verrouille(false);
-  if (resultat.interrompue) MontreErreur(Q(resultat.erreur));
+  // A stop asked for by the user is no error to show: the output says it.
+  if (resultat.interrompue && !resultat.arretee) MontreErreur(Q(resultat.erreur));
   if (e.fermerApres) close();
 }
 

@@ -4,7 +4,9 @@
 
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStringList>
+#include <QTextDocument>
 
 #include "app/champs.h"
 #include "app/interne/fenetre.h"
@@ -18,7 +20,8 @@
 namespace quernel {
 
 void TForm1::RemplitFavoris() {
-  const platform::Folder lecture = platform::Folder::Open(DossierFavorites(dossierExe_));
+  dossierFavoris_ = DossierFavorites(dossierExe_);
+  const platform::Folder lecture = platform::Folder::Open(dossierFavoris_);
   std::vector<platform::DirEntry> entrees;
   // A listing that broke off shows what it read.
   if (!lecture.Read(entrees) && entrees.empty()) return;
@@ -51,41 +54,93 @@ void TForm1::FichierOuvrir() {
   // One insertion for the whole file: a long task file loads at once. A file that could not be
   // opened gives no line, and the task list stays as it was.
   if (!lignes.empty()) {
+    QTextDocument* document = c_->MemoListeDesTaches->document();
+    // A list that held nothing unsaved holds only what was loaded: it is not a change to save.
+    const bool inchangee = !document->isModified();
     std::string bloc;
     for (std::size_t i = 0; i < lignes.size(); ++i) {
       if (i > 0) bloc += '\n';
       bloc += lignes[i];
     }
     AjouteTache(bloc);
+    if (inchangee) document->setModified(false);
   }
   AjouteAuMoniteur(MessageLecture(lecture, nom));
 }
 
 void TForm1::ButtonFichierOuvrirClick() { FichierOuvrir(); }
 
+bool TForm1::EnregistreLaListe(const std::string& chemin) {
+  for (const std::string& ligne : LignesDesTaches()) Ecris1(ligne);
+  if (!FermeEcrit1(chemin)) {
+    AjouteAuMoniteur("Erreur à l'écriture du fichier \"" + chemin + "\".");
+    return false;
+  }
+  AjouteAuMoniteur("Le fichier \"" + chemin + "\" a été enregistré.");
+  c_->MemoListeDesTaches->document()->setModified(false);
+  return true;
+}
+
 void TForm1::ButtonEnregistrerSousClick() {
   const std::string dossier =
       platform::AppendPathDelim(S(c_->DirectoryEditEnregistrerSous->text()));
   const std::string fichier = S(c_->LEditNomFichierDesTaches->text());
-  for (const std::string& ligne : LignesDesTaches()) Ecris1(ligne);
-  if (FermeEcrit1(dossier + fichier + ".txt")) {
-    AjouteAuMoniteur("Le fichier \"" + dossier + fichier + ".txt\" a été enregistré.");
-  } else {
-    AjouteAuMoniteur("Erreur à l'écriture du fichier \"" + dossier + fichier + ".txt\".");
+  (void)EnregistreLaListe(dossier + fichier + ".txt");
+}
+
+bool TForm1::ListeEnregistreeOuAbandonnee() {
+  if (!c_->MemoListeDesTaches->document()->isModified()) return true;
+  switch (Demande(QStringLiteral("La \"Liste des tâches\" a été modifiée depuis son dernier "
+                                 "chargement ou enregistrement. Faut-il l'enregistrer avant de "
+                                 "fermer la fenêtre ?"),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel)) {
+    case QMessageBox::Save: {
+      // The chooser starts in the task folder, at the name of the group "Enregistrer sous" when
+      // one is typed.
+      QString depart = Q(dossierTaches_);
+      const QString nom = c_->LEditNomFichierDesTaches->text();
+      if (!nom.isEmpty()) depart += QLatin1Char('/') + nom + QStringLiteral(".txt");
+      const QString chemin = ChoisisFichierAEnregistrer(depart);
+      // Cancelled or failed: the window stays, with the list, and the status pane says why.
+      if (chemin.isEmpty()) return false;
+      if (EnregistreLaListe(S(chemin))) return true;
+      MontrePage(QStringLiteral("Fichier"));
+      return false;
+    }
+    case QMessageBox::Discard:
+      return true;
+    default:
+      return false;
   }
 }
 
+void TForm1::FavorisSelectionnes() {
+  c_->ButtonExecuteLaTacheFavorite->setEnabled(
+      !c_->FileListBoxTachesFavorites->selectedItems().isEmpty());
+}
+
 void TForm1::ButtonExecuteLaTacheFavoriteClick() {
-  if (EnCours()) return;
-  c_->MemoListeDesTaches->clear();
-  const std::string favorites = platform::AppendPathDelim(DossierFavorites(dossierExe_));
+  if (EnCours() || c_->FileListBoxTachesFavorites->selectedItems().isEmpty()) return;
+  QTextDocument* document = c_->MemoListeDesTaches->document();
+  const bool inchangee = !document->isModified();
+  const std::string favorites = platform::AppendPathDelim(dossierFavoris_);
+  // The files are read first, then the list is replaced in one step of the editor's history:
+  // Ctrl+Z gives the former list back.
+  std::vector<std::string> lignes;
   // The displayed order decides, not the order of the clicks.
   for (int i = 0; i < c_->FileListBoxTachesFavorites->count(); ++i) {
     QListWidgetItem* entree = c_->FileListBoxTachesFavorites->item(i);
     if (!entree->isSelected()) continue;
-    c_->EditNomDuFichierAOuvrir->setText(Q(favorites + S(entree->text())));
-    FichierOuvrir();
+    const std::string nom = favorites + S(entree->text());
+    c_->EditNomDuFichierAOuvrir->setText(Q(nom));
+    AjouteAuMoniteur(MessageLecture(LisFichierDeTaches(nom, lignes), nom));
   }
+  QString texte;
+  for (const std::string& ligne : lignes) texte += Q(ligne) + QLatin1Char('\n');
+  RemplaceLesTaches(texte);
+  // Unsaved changes that were replaced stay a change to save (or to undo); otherwise the list
+  // now holds only what was loaded.
+  if (inchangee) document->setModified(false);
   MontrePage(QStringLiteral("Exécute les tâches"));
   ExecuteLesTaches();
 }

@@ -17,6 +17,8 @@ int main(int argc, char** argv) {
     return quernel::cli::Main(args, std::cout, std::cerr, quernel::platform::StdoutIsTerminal());
   }
   QApplication application(argc, argv);
+  // Choosers, context menus and standard buttons in the window's language.
+  quernel::InstalleTraductionsQt(application);
   QApplication::setApplicationName(QStringLiteral("Quernel"));
   QApplication::setDesktopFileName(QStringLiteral("quernel"));
   QApplication::setWindowIcon(quernel::IconeApplication());

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabBar>
@@ -19,16 +20,55 @@
 #include "app/textes.h"
 
 namespace quernel {
+namespace {
+
+// Ten captions on one row of a window 1024 pixels wide: less room on each side of a caption than
+// the style gives.
+class StyleOnglets : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric metrique, const QStyleOption* option,
+                  const QWidget* widget) const override {
+    const int valeur = QProxyStyle::pixelMetric(metrique, option, widget);
+    return metrique == PM_TabBarTabHSpace ? valeur / 2 : valeur;
+  }
+};
+
+// The narrowest client area the captions must fit in: a 1024-pixel screen less the window's frame.
+constexpr int kLargeurEcranEtroit = 1024 - 8;
+
+// Tightens the captions' letters, as little as needed, until the ten fit in the tab bar of a
+// window on a 1024-pixel screen (`marges`: the window's margins around the page control). The
+// letters stay whole; only the room between them shrinks, down to a floor past which shortened
+// captions read better.
+void Resserre(QTabBar* onglets, const QMargins& marges) {
+  const int largeur = kLargeurEcranEtroit - marges.left() - marges.right();
+  QFont police = onglets->font();
+  for (int espacement = 100; espacement >= 84; espacement -= 2) {
+    police.setLetterSpacing(QFont::PercentageSpacing, espacement);
+    onglets->setFont(police);
+    if (onglets->sizeHint().width() <= largeur) return;
+  }
+}
+
+}  // namespace
 
 void TForm1::Controles::CreePages(QWidget* fenetre) {
   auto* cadre = new QVBoxLayout(fenetre);
   cadre->setContentsMargins(16, 16, 11, 16);
   Notebook1 = new QTabWidget(fenetre);
   Notebook1->setObjectName(QStringLiteral("Notebook1"));
-  // Ten captions in a fixed-pitch font: a slightly smaller size lets them all show at once.
+  // Ten captions in a fixed-pitch font: a slightly smaller size and narrower margins let them all
+  // show at once on a 1024-pixel screen. Narrower still, each caption is shortened rather than
+  // hidden behind scroll arrows: every page stays one click away.
   QFont petite = fenetre->font();
   petite.setPointSizeF(petite.pointSizeF() * 0.85);
-  Notebook1->tabBar()->setFont(petite);
+  QTabBar* onglets = Notebook1->tabBar();
+  onglets->setFont(petite);
+  auto* style = new StyleOnglets;
+  style->setParent(onglets);
+  onglets->setStyle(style);
+  Notebook1->setUsesScrollButtons(false);
+  Notebook1->setElideMode(Qt::ElideRight);
   cadre->addWidget(Notebook1);
 
   struct DefPage {
@@ -70,6 +110,7 @@ void TForm1::Controles::CreePages(QWidget* fenetre) {
     });
     ++numero;
   }
+  Resserre(onglets, cadre->contentsMargins());
 
   CreePageFichier();
   CreePageListeDesTaches();
@@ -166,12 +207,20 @@ void TForm1::Controles::CreePageExecute() {
   QWidget* page = Page2;
   ButtonExecuteLesTaches = NouveauBouton(page, "ButtonExecuteLesTaches",
                                          QStringLiteral("Exécute la \"Liste des tâches\""));
+  // Enabled during a run only.
+  ButtonArreter = NouveauBouton(page, "ButtonArreter", QStringLiteral("Arrêter"));
+  ButtonArreter->setEnabled(false);
   MemoSortie = NouveauMemo(page, "MemoSortie", true, true, true);
   // The output of a long run is only appended to: no undo history to keep.
   MemoSortie->setUndoRedoEnabled(false);
+  // Where the run is, under the output it leaves unchanged.
+  LabelEtatExecution = new TLigneEtat(QStringLiteral("LabelEtatExecution"), page);
+  auto* boutons = RangeeBouton(ButtonExecuteLesTaches);
+  boutons->insertWidget(1, ButtonArreter);
   auto* colonne = new QVBoxLayout(page);
-  colonne->addLayout(RangeeBouton(ButtonExecuteLesTaches));
+  colonne->addLayout(boutons);
   colonne->addWidget(MemoSortie, 1);
+  colonne->addWidget(LabelEtatExecution);
 }
 
 void TForm1::Controles::CreePageDossier() {
@@ -286,10 +335,19 @@ void TForm1::Controles::CreePageCopie() {
   grille->addWidget(CheckBoxDossierDateHeure, 6, 1, 1, 2);
   grille->setColumnStretch(1, 1);
   grille->setColumnStretch(2, 1);
+  // Two long captions around one field: they wrap, so that the field keeps room for a folder
+  // name at any width of the window.
   auto* dateHeure = new QHBoxLayout;
-  dateHeure->addWidget(LEditSousDossierDansDateHeure->EditLabel());
-  dateHeure->addWidget(LEditSousDossierDansDateHeure, 1);
-  dateHeure->addWidget(LabelSousDossierDeDateHeure);
+  QLabel* legendeDateHeure = LEditSousDossierDansDateHeure->EditLabel();
+  for (QLabel* legende : {legendeDateHeure, LabelSousDossierDeDateHeure}) {
+    legende->setWordWrap(true);
+    legende->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+  }
+  LEditSousDossierDansDateHeure->setMinimumWidth(
+      LEditSousDossierDansDateHeure->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 24);
+  dateHeure->addWidget(legendeDateHeure, 3);
+  dateHeure->addWidget(LEditSousDossierDansDateHeure, 2);
+  dateHeure->addWidget(LabelSousDossierDeDateHeure, 3);
 
   auto* colonne = new QVBoxLayout(page);
   colonne->addLayout(grille);
@@ -408,9 +466,9 @@ void TForm1::Controles::CreePageCommande() {
 }
 
 void TForm1::Controles::CreePagesTextes() {
-  QPlainTextEdit* aide = NouveauMemo(Page10, "MemoAide", true, false, true, TexteMemoAide());
+  MemoAide = NouveauMemo(Page10, "MemoAide", true, false, true, TexteMemoAide());
   auto* colonneAide = new QVBoxLayout(Page10);
-  colonneAide->addWidget(aide);
+  colonneAide->addWidget(MemoAide);
   QPlainTextEdit* aPropos =
       NouveauMemo(Page7, "MemoAPropos", false, true, true, TexteMemoAPropos());
   auto* colonneAPropos = new QVBoxLayout(Page7);

@@ -27,6 +27,7 @@ void SortieFenetre::Efface() {
   std::lock_guard<std::mutex> verrou(mutex_);
   lignes_.clear();
   remplacees_.clear();
+  derniereRemplacee_.clear();
   efface_ = true;
   change_ = true;
 }
@@ -47,10 +48,21 @@ void SortieFenetre::Remplace(int index, const std::string& ligne) {
   if (index < 0 || static_cast<std::size_t>(index) >= lignes_.size()) return;
   const auto i = static_cast<std::size_t>(index);
   lignes_[i] = ligne;
+  derniereRemplacee_ = ligne;
   if (std::find(remplacees_.begin(), remplacees_.end(), i) == remplacees_.end()) {
     remplacees_.push_back(i);
   }
   change_ = true;
+}
+
+std::string SortieFenetre::DerniereRemplacee() const {
+  std::lock_guard<std::mutex> verrou(mutex_);
+  return derniereRemplacee_;
+}
+
+void SortieFenetre::NouvelleTache() {
+  std::lock_guard<std::mutex> verrou(mutex_);
+  derniereRemplacee_.clear();
 }
 
 bool SortieFenetre::Transfere(QPlainTextEdit* pane) {

@@ -27,6 +27,11 @@ class SortieFenetre : public ListeSortie {
   // changed since the last transfer. Answers false when nothing had changed.
   bool Transfere(QPlainTextEdit* pane);
 
+  // Any thread: the line rewritten last since the last NouvelleTache (the running count of a copy
+  // or a deletion: the only lines rewritten), empty when none was.
+  std::string DerniereRemplacee() const;
+  void NouvelleTache();
+
  private:
   mutable std::mutex mutex_;
   std::vector<std::string> lignes_;
@@ -35,6 +40,7 @@ class SortieFenetre : public ListeSortie {
   bool efface_ = false;
   std::vector<std::size_t> remplacees_;
   bool change_ = false;
+  std::string derniereRemplacee_;
   // Number of lines the pane shows (written by the user-interface thread under the lock).
   std::size_t affichees_ = 0;
 };

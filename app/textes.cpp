@@ -1,12 +1,40 @@
 #include "app/textes.h"
 
-#include "runner/dossiers_travail.h"
+#include <cstdio>
+
+#include "platform/paths.h"
+#include "tasks/ligne.h"
 
 namespace quernel {
 namespace {
 
-// The favourites folder as the user finds it beside the program.
-std::string Favoris() { return DossierFavorites(""); }
+// The favourites folder as the help names it: relative to the folder of the task folders.
+std::string Favoris() { return "Tâches" + std::string(1, platform::kPathDelim) + "favorites"; }
+
+std::string DossierFavorisDe(const std::string& dossierTaches) {
+  return platform::AppendPathDelim(dossierTaches) + "favorites";
+}
+
+// The kind of a task as the status line names it.
+const char* NomDuGenre(GenreTache genre) {
+  switch (genre) {
+    case GenreTache::CreateDirUTF8:
+      return "création d'un dossier";
+    case GenreTache::DeleteDirectory:
+      return "suppression d'un dossier";
+    case GenreTache::CopieDossier:
+      return "copie d'un dossier";
+    case GenreTache::SupprimeFichiers:
+      return "suppression de fichiers";
+    case GenreTache::OteAttributs:
+      return "enlèvement de l'attribut \"ReadOnly\"";
+    case GenreTache::Exec:
+      return "commande externe";
+    case GenreTache::Inactive:
+      break;
+  }
+  return "ligne inactive";
+}
 
 }  // namespace
 
@@ -182,4 +210,53 @@ std::vector<std::string> TexteMemoAPropos() {
       std::string("Mise à jour disponible sur ") + kAdresseProjet, "", "Version 2009-11-12-A",
   };
 }
+
+std::vector<std::string> TexteOuSontLesTaches(const std::string& dossierTaches,
+                                              const std::string& dossierExe) {
+  const bool aCote = dossierTaches == platform::AppendPathDelim(dossierExe) + "Tâches";
+  return {
+      "",
+      "4. DOSSIERS DES TACHES",
+      aCote ? "Sur cet ordinateur, le dossier \"Tâches\" est à côté du programme : \"" +
+                  dossierTaches + "\"."
+            : "Sur cet ordinateur, le dossier du programme ne peut pas recevoir le dossier "
+              "\"Tâches\" (programme installé) : il est dans le dossier de données de "
+              "l'utilisateur, \"" +
+                  dossierTaches + "\".",
+      "Les tâches favorites sont dans le dossier \"" + DossierFavorisDe(dossierTaches) + "\".",
+      "Une copie du programme placée dans un dossier où l'on peut écrire garde ses dossiers à côté "
+      "d'elle; un programme installé les garde dans le dossier de données de l'utilisateur "
+      "($XDG_DATA_HOME/quernel/Tâches, sinon ~/.local/share/quernel/Tâches).",
+  };
+}
+
+std::string TexteEtatTache(int numero, int nombre, GenreTache genre, const std::string& detail) {
+  std::string texte = "Tâche " + std::to_string(numero) + " sur " + std::to_string(nombre) + " : " +
+                      NomDuGenre(genre);
+  if (!detail.empty()) texte += " — " + detail;
+  return texte;
+}
+
+std::string TexteProgrammeEnCours(const std::string& ligneDeCommande, std::int64_t secondes) {
+  return ligneDeCommande + " — en cours depuis " + Duree(secondes);
+}
+
+std::string Duree(std::int64_t secondes) {
+  if (secondes < 0) secondes = 0;
+  const std::int64_t h = secondes / 3600;
+  const std::int64_t min = secondes / 60 % 60;
+  const std::int64_t s = secondes % 60;
+  char texte[64];
+  if (h > 0) {
+    std::snprintf(texte, sizeof texte, "%lld h %02lld min %02lld s", static_cast<long long>(h),
+                  static_cast<long long>(min), static_cast<long long>(s));
+  } else if (min > 0) {
+    std::snprintf(texte, sizeof texte, "%lld min %02lld s", static_cast<long long>(min),
+                  static_cast<long long>(s));
+  } else {
+    std::snprintf(texte, sizeof texte, "%lld s", static_cast<long long>(s));
+  }
+  return texte;
+}
+
 }  // namespace quernel

@@ -152,7 +152,7 @@ PY
   echo "500,000 empty files in 1,000 folders ($listes listed), medians of 5 alternating rounds"
   printf '| listing                 | %.1f ms, find -iname %.1f ms | ratio %s | goal <= 0.8 |\n' "$gq" "$gp" "$(ratio "$gq" "$gp")"
   printf '| own CPU / kernel time   | %.1f ms / %.1f ms            | ratio %s | goal <= 0.5 |\n' "$gu" "$gs" "$(ratio "$gu" "$gs")"
-  printf '| memory per listed file  | %.0f bytes (max RSS %d KiB, %d KiB with nothing listed) | goal <= 100 |\n' \
+  printf '| memory per listed file  | %.0f bytes (max RSS %.0f KiB, %.0f KiB with nothing listed) | goal <= 100 |\n' \
     "$(awk -v m="$gm" -v b="$base" -v n="$listes" 'BEGIN { print (m - b) * 1024 / n }')" "$gm" "$base"
   printf '| linearity               | a quarter of the tree %.1f ms, all of it %.1f ms | x%s for x4 files |\n' "$qq" "$gq" "$(ratio "$gq" "$qq")"
 fi

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "platform/interrupt.h"
+#include "platform/paths.h"
 #include "runner/dossiers_travail.h"
 #include "runner/execution.h"
 #include "runner/fichier_taches.h"
@@ -140,7 +141,7 @@ std::string TexteAide() {
   return "Quernel exécute des listes de tâches de rangement de fichiers.\n"
          "\n"
          "Usage :\n"
-         "  quernel-cli run [--report FICHIER] [--dry-run] FICHIER_DE_TÂCHES...\n"
+         "  quernel-cli run [--report FICHIER] [--dry-run] [--favorite NOM] FICHIER_DE_TÂCHES...\n"
          "  quernel-cli check FICHIER_DE_TÂCHES...\n"
          "  quernel-cli --help   (ou quernel-cli aide)\n"
          "\n"
@@ -172,6 +173,9 @@ std::string TexteAide() {
          "                     affiche les lignes qu'elle écrirait, mais ne change rien (aucun\n"
          "                     fichier, dossier ni attribut, aucun programme lancé) ; le rapport\n"
          "                     n'est écrit que si --report est donné, sinon ses lignes suivent.\n"
+         "  --favorite NOM     un fichier de tâches de plus, ou à la place : la tâche favorite\n"
+         "                     NOM, prise à son rang dans le dossier \"Tâches/favorites\" de la\n"
+         "                     fenêtre (voir plus bas).\n"
          "  -h, --help         affiche cette aide.\n"
          "  --                 les arguments suivants sont tous des fichiers de tâches.\n"
          "\n"
@@ -181,6 +185,14 @@ std::string TexteAide() {
          "  \"Dernière exécution.txt\" du dossier de données de l'utilisateur\n"
          "  ($XDG_DATA_HOME/quernel/, ou ~/.local/share/quernel/ si la variable n'est pas\n"
          "  définie). Il est remplacé à chaque exécution et ne garde que la dernière.\n"
+         "\n"
+         "Tâches favorites :\n"
+         "  Le dossier \"Tâches\" et ses \"favorites\" sont à côté du programme quand son\n"
+         "  dossier peut les recevoir (copie portable), sinon dans le dossier de données de\n"
+         "  l'utilisateur ($XDG_DATA_HOME/quernel/Tâches, ou ~/.local/share/quernel/Tâches).\n"
+         "  Ici : " +
+         DossierFavorites() +
+         "\n"
          "\n"
          "Codes de sortie de quernel-cli run :\n"
          "  0   toutes les tâches actives ont réussi ;\n"
@@ -225,6 +237,17 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
       if (fichierRapport.empty()) return ErreurUsage(err, "l'option --report attend un fichier");
     } else if (a == "--dry-run") {
       simulation = true;
+    } else if (a == "--favorite" || a.starts_with("--favorite=")) {
+      std::string nom;
+      if (a == "--favorite") {
+        if (i + 1 >= args.size()) return ErreurUsage(err, "l'option --favorite attend un nom");
+        nom = args[++i];
+      } else {
+        nom = a.substr(11);
+      }
+      if (nom.empty()) return ErreurUsage(err, "l'option --favorite attend un nom");
+      // The same folder as the window's favourites list.
+      fichiers.push_back(platform::AppendPathDelim(DossierFavorites()) + nom);
     } else if (EstOptionAide(a)) {
       out << TexteAide();
       return kSucces;

@@ -1,9 +1,27 @@
 #include "runner/dossiers_travail.h"
 
+#include <string_view>
+
 #include "platform/dirs.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 
 namespace quernel {
+namespace {
+
+constexpr const char* kTaches = "Tâches";
+
+// `dossier` without its trailing delimiters (the root keeps its own).
+std::string SansDelimiteurFinal(std::string dossier) {
+  while (dossier.size() > 1 && platform::IsPathDelimiter(dossier.back())) dossier.pop_back();
+  return dossier;
+}
+
+std::string ACoteDeLExecutable(const std::string& dossierExe) {
+  return platform::AppendPathDelim(dossierExe) + kTaches;
+}
+
+}  // namespace
 
 std::string DossierAppDataParDefaut() {
   const std::string donnees = platform::UserDataDir();
@@ -15,8 +33,24 @@ std::string DossierAppDataParDefaut() {
   return dossier;
 }
 
+bool ProgrammeInstalle(const std::string& dossierExe) {
+  const std::string bin = SansDelimiteurFinal(dossierExe);
+  if (platform::NamePart(bin) != "bin") return false;
+  return platform::FileExistsUTF8(platform::AppendPathDelim(platform::ContainingFolder(bin)) +
+                                  "share/applications/quernel.desktop");
+}
+
+std::string DossierTachesUtilisateur(const std::string& dossierExe) {
+  const std::string donnees = platform::UserDataDir();
+  if (donnees.empty()) return ACoteDeLExecutable(dossierExe);
+  return platform::AppendPathDelim(platform::AppendPathDelim(donnees) + "quernel") + kTaches;
+}
+
 std::string DossierTaches(const std::string& dossierExe) {
-  return platform::AppendPathDelim(dossierExe) + "Tâches";
+  if (ProgrammeInstalle(dossierExe)) return DossierTachesUtilisateur(dossierExe);
+  const std::string aCote = ACoteDeLExecutable(dossierExe);
+  if (platform::DirectoryExistsUTF8(aCote)) return aCote;
+  return DossierTachesUtilisateur(dossierExe);
 }
 
 std::string DossierTaches() { return DossierTaches(platform::ExecutableDir()); }
@@ -28,10 +62,18 @@ std::string DossierFavorites(const std::string& dossierExe) {
 std::string DossierFavorites() { return DossierFavorites(platform::ExecutableDir()); }
 
 void CreeDossiersDeTravail(const std::string& dossierExe) {
-  const std::string taches = DossierTaches(dossierExe);
-  // A failure shows later, when a save or a favourite needs the folder.
-  if (!platform::DirectoryExistsUTF8(taches)) (void)platform::CreateDirUTF8(taches);
-  const std::string favorites = DossierFavorites(dossierExe);
+  const std::string aCote = ACoteDeLExecutable(dossierExe);
+  std::string taches = aCote;
+  // The attempt decides, not the permission bits: an administrator may write anywhere, and a
+  // read-only medium or a file named "Tâches" refuses everyone.
+  const bool portable = !ProgrammeInstalle(dossierExe) &&
+                        (platform::DirectoryExistsUTF8(aCote) || platform::CreateDirUTF8(aCote));
+  if (!portable) {
+    taches = DossierTachesUtilisateur(dossierExe);
+    // The data folder of a fresh account may not exist yet.
+    if (!platform::DirectoryExistsUTF8(taches)) (void)platform::ForceDirectories(taches);
+  }
+  const std::string favorites = platform::AppendPathDelim(taches) + "favorites";
   if (!platform::DirectoryExistsUTF8(favorites)) (void)platform::CreateDirUTF8(favorites);
 }
 

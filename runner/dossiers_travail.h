@@ -1,4 +1,7 @@
-// Where the program keeps its files: the report folder and the task folders beside the executable.
+// Where the program keeps its files: the report folder, and the task folders "Tâches" and
+// "Tâches/favorites". A portable copy keeps the task folders beside its executable; an installed
+// program, or one whose folder cannot hold them, keeps them in the user's data folder
+// ($XDG_DATA_HOME/quernel, else ~/.local/share/quernel).
 #ifndef QUERNEL_RUNNER_DOSSIERS_TRAVAIL_H_
 #define QUERNEL_RUNNER_DOSSIERS_TRAVAIL_H_
 
@@ -11,18 +14,32 @@ namespace quernel {
 // platform has no user data folder.
 std::string DossierAppDataParDefaut();
 
-// The folder "Tâches" in `dossierExe` (with or without trailing delimiter), or beside the running
-// executable; no trailing delimiter.
+// True when the executable in `dossierExe` was installed: it sits in a folder named "bin" whose
+// parent holds "share/applications/quernel.desktop", as `cmake --install` and the package leave
+// it. Such a folder is never written to, even by an administrator who could.
+bool ProgrammeInstalle(const std::string& dossierExe);
+
+// "Tâches" in the user's data folder, without creating anything; "Tâches" in `dossierExe` when the
+// platform has no user data folder. No trailing delimiter.
+std::string DossierTachesUtilisateur(const std::string& dossierExe);
+
+// Where the task folders are, without creating anything: the user's data folder for an installed
+// program, else beside the executable once "Tâches" exists there, else the user's data folder
+// (the executable's folder could not hold it, or nothing was created yet: no favourite can be
+// beside it). `dossierExe` is the executable's folder, with or without trailing delimiter; the
+// running executable's by default. No trailing delimiter.
 std::string DossierTaches(const std::string& dossierExe);
 std::string DossierTaches();
 
-// The folder "Tâches/favorites" in `dossierExe`, or beside the running executable; no trailing
-// delimiter.
+// "favorites" inside DossierTaches. No trailing delimiter.
 std::string DossierFavorites(const std::string& dossierExe);
 std::string DossierFavorites();
 
-// Creates "Tâches" and "Tâches/favorites" in `dossierExe` (by default beside the executable) when
-// missing, one level each; failures are ignored.
+// Makes the task folders where DossierTaches then finds them: beside the executable when "Tâches"
+// is there or can be created there (one level; the attempt decides, so that a folder refused by
+// the system, a read-only medium or a file in the way sends them to the user's data folder), in
+// the user's data folder (with its missing parents) for an installed program or when the attempt
+// failed. Failures are ignored: they show when a save or a favourite needs the folder.
 void CreeDossiersDeTravail(const std::string& dossierExe);
 void CreeDossiersDeTravail();
 

@@ -18,7 +18,9 @@ QPlainTextEdit* NouveauMemo(QWidget* parent, const char* nom, bool lectureSeule,
   auto* memo = new QPlainTextEdit(parent);
   memo->setObjectName(QLatin1String(nom));
   memo->setReadOnly(lectureSeule);
-  memo->setVerticalScrollBarPolicy(defilement ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  // A pane without a scroll bar still gets one when its text does not fit (a small screen, a
+  // large font): text cut off without a sign is worse than a bar.
+  memo->setVerticalScrollBarPolicy(defilement ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
   // Tab moves to the next control, as in the fields.
   memo->setTabChangesFocus(true);
   if (lectureSeule) {
@@ -39,15 +41,11 @@ QPlainTextEdit* NouveauMemo(QWidget* parent, const char* nom, bool lectureSeule,
   return memo;
 }
 
-
-
 QCheckBox* NouvelleCase(QWidget* parent, const char* nom, const QString& legende, bool cochee) {
   auto* boite = Nouveau<QCheckBox>(parent, nom, legende);
   boite->setChecked(cochee);
   return boite;
 }
-
-
 
 QHBoxLayout* RangeeBouton(QPushButton* bouton) {
   auto* rangee = new QHBoxLayout;

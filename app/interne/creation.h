@@ -21,7 +21,8 @@ namespace quernel {
 
 class TLabeledEdit;
 
-// A text pane. Read-only panes and the about pane take the button-face background.
+// A text pane. Read-only panes and the about pane take the button-face background. Without
+// `defilement` the scroll bar shows only when the text does not fit.
 QPlainTextEdit* NouveauMemo(QWidget* parent, const char* nom, bool lectureSeule, bool defilement,
                             bool fondBouton, const std::vector<std::string>& lignes = {});
 // A captioned control of kind T (label, button, check box, radio button, group box) named `nom`.

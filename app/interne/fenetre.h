@@ -2,12 +2,15 @@
 #ifndef QUERNEL_APP_INTERNE_FENETRE_H_
 #define QUERNEL_APP_INTERNE_FENETRE_H_
 
+#include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <QString>
 
 #include "app/cmd.h"
+#include "app/interne/suivi.h"
 #include "app/sortie_fenetre.h"
 #include "runner/execution.h"
 #include "tasks/sortie.h"
@@ -23,9 +26,13 @@ class QTimer;
 
 namespace quernel {
 
+// The kinds of task lines (tasks/ligne.h).
+enum class GenreTache;
+
 class TDirectoryEdit;
 class TFileNameEdit;
 class TLabeledEdit;
+class TLigneEtat;
 class TSelectionAge;
 
 inline QString Q(const std::string& texte) { return QString::fromStdString(texte); }
@@ -63,7 +70,9 @@ struct TForm1::Controles {
   QPushButton* ButtonVerifier;
 
   QPushButton* ButtonExecuteLesTaches;
+  QPushButton* ButtonArreter;
   QPlainTextEdit* MemoSortie;
+  TLigneEtat* LabelEtatExecution;
 
   TDirectoryEdit* DirectoryEditDossierPourNouveauDossier;
   TLabeledEdit* LEditDossierACreer;
@@ -97,6 +106,8 @@ struct TForm1::Controles {
   TLabeledEdit* LEditParametresDuProgrammeExt;
   QPushButton* ButtonCommandeExterne;
 
+  QPlainTextEdit* MemoAide;
+
  private:
   void CreePageFichier();
   void CreePageListeDesTaches();
@@ -109,15 +120,21 @@ struct TForm1::Controles {
   void CreePagesTextes();
 };
 
-// A run of the task list: the worker thread fills the output list, the timer brings the pane up
-// to date, and the report goes to a channel of the window's own.
+// A run of the task list: the worker thread fills the output list, the timer brings the pane and
+// the status line up to date, and the report goes to a channel of the window's own.
 struct TForm1::Execution {
   SortieFenetre sortie;
   HorlogeSysteme horloge;
   CanalSortie rapport;
+  LanceurSuivi lanceur;
   EnvironnementExecution env;
   std::thread travailleur;
   QTimer* minuterie = nullptr;
+  // Set by the stop button or the close: the run stops between two files.
+  std::atomic<bool> arret{false};
+  // The kinds of the lines run, and how many are done (the worker counts them).
+  std::vector<GenreTache> genres;
+  std::atomic<int> faites{0};
   // The window was asked to close during the run: it closes at the run's end.
   bool fermerApres = false;
 };

@@ -5,8 +5,11 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTextBlock>
 #include <QtTest>
 
 #include "app/champs.h"
@@ -185,6 +188,40 @@ class ConstructeursTest : public TestFenetre {
     const std::vector<std::string> attendues = {"-inactive", "DeleteDirectory|/x|",
                                                 "DeleteDirectory|/x|"};
     QCOMPARE(f_->LignesDesTaches(), attendues);
+  }
+
+  // A line a builder adds is named in the status pane, and the task list shows it: the cursor on
+  // it, scrolled into view once its page is shown, highlighted for a moment.
+  void ligneAjouteeMontree() {
+    f_->resize(f_->minimumSize());
+    f_->show();
+    QPlainTextEdit* liste = quernel::test::ListeDesTaches(*f_);
+    QString texte;
+    for (int i = 1; i <= 80; ++i) texte += u"-ligne "_s + QString::number(i) + QLatin1Char('\n');
+    liste->setPlainText(texte);
+    auto* notebook = Controle<QTabWidget>(*f_, "Notebook1");
+    notebook->setCurrentWidget(Controle(*f_, "Page1"));
+    liste->verticalScrollBar()->setValue(0);
+    notebook->setCurrentWidget(Controle(*f_, "Page6"));
+    Texte(*f_, "DirectoryEditDossierASupprimer", u"/x"_s);
+    Clic(*f_, "ButtonSupprimerDossier");
+
+    const QStringList moniteur =
+        quernel::test::Lignes(Controle<QPlainTextEdit>(*f_, "MemoMoniteur"));
+    QCOMPARE(moniteur.last(),
+             u"La ligne 81 a été ajoutée à la \"Liste des tâches\" : DeleteDirectory|/x|"_s);
+    QCOMPARE(liste->textCursor().blockNumber(), 80);
+    QCOMPARE(liste->extraSelections().size(), 1);
+    QCOMPARE(liste->extraSelections()[0].cursor.block().text(), u"DeleteDirectory|/x|"_s);
+    // The builder's page stays shown.
+    QCOMPARE(notebook->currentWidget(), Controle(*f_, "Page6"));
+
+    notebook->setCurrentWidget(Controle(*f_, "Page1"));
+    QVERIFY(liste->verticalScrollBar()->value() > 0);
+    QVERIFY(liste->viewport()->rect().contains(liste->cursorRect()));
+    // The highlight goes; the line stays.
+    QTRY_VERIFY_WITH_TIMEOUT(liste->extraSelections().isEmpty(), 10000);
+    QCOMPARE(f_->LignesDesTaches().back(), std::string("DeleteDirectory|/x|"));
   }
 
   // A whole text given at once (pasted): its value, or an emptied field.

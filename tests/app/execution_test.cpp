@@ -1,21 +1,27 @@
 // Running the task list from the window: the worker thread, the output pane fed by throttled
-// transfers, the locked window during a run, a run broken off by an error, and the report channel
-// of the window's own.
+// transfers, the locked window during a run, the stop button and the close during a run, the
+// status line, a run broken off by an error, and the report channel of the window's own.
 #include <atomic>
+#include <string_view>
 #include <thread>
 
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QtTest>
 
+#include "app/champs.h"
 #include "app/sortie_fenetre.h"
+#include "app/textes.h"
+#include "platform/copy.h"
 #include "runner/execution.h"
+#include "tasks/ligne.h"
 #include "tests/app/support_fenetre.h"
 #include "textio/esd.h"
 
 using namespace Qt::StringLiterals;
 using quernel::SortieFenetre;
 using quernel::TForm1;
+using quernel::TLigneEtat;
 using quernel::test::Clic;
 using quernel::test::Controle;
 using quernel::test::Lignes;
@@ -70,6 +76,54 @@ class LanceurQuiLance : public quernel::LanceurProgramme {
   }
   struct Erreur {};
   bool lance = true;
+};
+
+// The last line of the report and of the output when the user stopped the run.
+const std::string kArret =
+    "Exécution arrêtée par l'utilisateur : les tâches restantes n'ont pas été exécutées.";
+
+QString Etat(const TForm1& f) { return Controle<TLigneEtat>(f, "LabelEtatExecution")->Texte(); }
+
+std::vector<std::string> LignesDuRapport(const std::string& rapport) {
+  std::vector<std::string> lignes;
+  std::size_t debut = 0;
+  for (std::size_t fin; (fin = rapport.find("\r\n", debut)) != std::string::npos; debut = fin + 2) {
+    lignes.push_back(rapport.substr(debut, fin - debut));
+  }
+  lignes.push_back(rapport.substr(debut));
+  return lignes;
+}
+
+// Holds the copy of one file, once its content went over, until the test lets it go: the run is
+// then known to be in the middle of a copy.
+class CopieRetenue {
+ public:
+  explicit CopieRetenue(std::string nom) : nom_(std::move(nom)) {
+    quernel::platform::testing::SetAfterCopyContentHook([this](const std::string& source) {
+      if (!std::string_view(source).ends_with(nom_)) return;
+      ++dedans_;
+      atteinte_ = true;
+      while (!lachee_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      --dedans_;
+    });
+  }
+  // A test that fails while the copy is held lets it go, and waits until it left this object.
+  ~CopieRetenue() {
+    Lache();
+    while (dedans_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    quernel::platform::testing::SetAfterCopyContentHook(nullptr);
+  }
+  CopieRetenue(const CopieRetenue&) = delete;
+  CopieRetenue& operator=(const CopieRetenue&) = delete;
+
+  bool Atteinte() const { return atteinte_; }
+  void Lache() { lachee_ = true; }
+
+ private:
+  std::string nom_;
+  std::atomic<bool> atteinte_{false};
+  std::atomic<bool> lachee_{false};
+  std::atomic<int> dedans_{0};
 };
 
 }  // namespace
@@ -139,6 +193,8 @@ class ExecutionTest : public TestFenetre {
                  Q("Tâche 1 exécutée: CreateDirUTF8( \"" + cree + "\" )."));
     QVERIFY(f_->EnCours());
     QVERIFY(!Controle(*f_, "ButtonExecuteLesTaches")->isEnabled());
+    QVERIFY(!Controle(*f_, "ButtonVerifier")->isEnabled());
+    QVERIFY(Controle(*f_, "ButtonArreter")->isEnabled());
     QVERIFY(ListeDesTaches(*f_)->isReadOnly());
     for (const char* page : {"Page5", "Page6", "Page4", "Page9", "Page8", "Page3"}) {
       QVERIFY2(!Controle(*f_, page)->isEnabled(), page);
@@ -152,6 +208,8 @@ class ExecutionTest : public TestFenetre {
     attente.Libere();
     QTRY_VERIFY_WITH_TIMEOUT(!f_->EnCours(), 20000);
     QVERIFY(Controle(*f_, "ButtonExecuteLesTaches")->isEnabled());
+    QVERIFY(Controle(*f_, "ButtonVerifier")->isEnabled());
+    QVERIFY(!Controle(*f_, "ButtonArreter")->isEnabled());
     QVERIFY(!ListeDesTaches(*f_)->isReadOnly());
     QVERIFY(Controle(*f_, "Page5")->isEnabled());
     // The builder pages come back in the state they had.
@@ -162,17 +220,231 @@ class ExecutionTest : public TestFenetre {
     QCOMPARE(Lignes(Sortie(*f_)).last(), LigneDeCloture(*f_));
   }
 
-  // Closing during a run waits for its end.
-  void fermetureApresLExecution() {
+  // Closing during a run asks whether to stop it. No: the run goes on and the window stays, also
+  // after the run. Yes: the program is ended, the run stops, and the window closes at its end.
+  void fermeturePendantLExecution() {
+    f_->show();
+    const TacheQuiAttend attente(env_->arbre);
+    ListeDesTaches(*f_)->setPlainText(
+        Q(attente.Ligne() + "\nCreateDirUTF8|" + env_->arbre.Path("apres")));
+    QStringList questions;
+    QMessageBox::StandardButton reponse = QMessageBox::No;
+    f_->Demande = [&](const QString& question, QMessageBox::StandardButtons boutons) {
+      questions << question;
+      return boutons.testFlag(reponse) ? reponse : QMessageBox::Cancel;
+    };
+    Clic(*f_, "ButtonExecuteLesTaches");
+    QTRY_VERIFY(Etat(*f_).contains(u"en cours depuis"_s));
+
+    f_->close();
+    QCOMPARE(questions.size(), 1);
+    QVERIFY2(questions[0].contains(Q(QUERNEL_ATTENTE)), qPrintable(questions[0]));
+    QVERIFY(f_->isVisible());
+    QVERIFY(f_->EnCours());
+
+    reponse = QMessageBox::Yes;
+    f_->close();
+    QCOMPARE(questions.size(), 2);
+    // Closing again while it stops asks nothing more.
+    f_->close();
+    QCOMPARE(questions.size(), 2);
+    // The program was not released: the stop ended it.
+    QTRY_VERIFY_WITH_TIMEOUT(!f_->EnCours(), 20000);
+    QVERIFY(!f_->isVisible());
+    QVERIFY(!quernel::test::Exists(env_->arbre.Path("apres")));
+    const std::vector<std::string> rapport = LignesDuRapport(ReadFileBytes(Rapport(*f_)));
+    QCOMPARE(rapport.front(), std::string("Tâche 1"));
+    QCOMPARE(rapport.back(), "ERREUR " + kArret);
+    QVERIFY(env_->erreurs.isEmpty());
+  }
+
+  void fermetureRefuseeLaisseFinirLExecution() {
     f_->show();
     const TacheQuiAttend attente(env_->arbre);
     ListeDesTaches(*f_)->setPlainText(Q(attente.Ligne()));
+    int questions = 0;
+    f_->Demande = [&](const QString&, QMessageBox::StandardButtons) {
+      ++questions;
+      return QMessageBox::No;
+    };
     Clic(*f_, "ButtonExecuteLesTaches");
     f_->close();
-    QVERIFY(f_->isVisible());
+    QCOMPARE(questions, 1);
     attente.Libere();
     QTRY_VERIFY_WITH_TIMEOUT(!f_->EnCours(), 20000);
-    QVERIFY(!f_->isVisible());
+    // The run ended on its own: the window stays open.
+    QVERIFY(f_->isVisible());
+    QCOMPARE(Lignes(Sortie(*f_)).last(), LigneDeCloture(*f_));
+    QVERIFY(ReadFileBytes(Rapport(*f_)).find("ERREUR") == std::string::npos);
+  }
+
+  // The stop button during a long copy: the copy ends between two files, the report holds the
+  // lines so far and the stop line, no file is left half-made, and the window is given back.
+  void arretPendantUneCopie() {
+    // More files than the copy works ahead of the one it reports next, so that it cannot have
+    // copied them all while one is held.
+    constexpr int kFichiers = 600;
+    for (int i = 0; i < kFichiers; ++i) {
+      char nom[32];
+      std::snprintf(nom, sizeof nom, "source/f%03d.dat", i);
+      env_->arbre.WriteFile(nom, std::string(2048, static_cast<char>('a' + i % 26)));
+    }
+    const std::string source = env_->arbre.Path("source");
+    const std::string copie = env_->arbre.MakeDir("copie");
+    const std::string avant = env_->arbre.Path("avant");
+    const std::string apres = env_->arbre.Path("apres");
+    ListeDesTaches(*f_)->setPlainText(Q("CreateDirUTF8|" + avant + "\nCopieDossier|" + source +
+                                        "||*|TousAges|" + copie + "|\nCreateDirUTF8|" + apres));
+    QStringList questions;
+    f_->Demande = [&](const QString& question, QMessageBox::StandardButtons) {
+      questions << question;
+      return QMessageBox::Yes;
+    };
+    CopieRetenue retenue("f010.dat");
+    QVERIFY(!Controle(*f_, "ButtonArreter")->isEnabled());
+    Clic(*f_, "ButtonExecuteLesTaches");
+    QTRY_VERIFY_WITH_TIMEOUT(retenue.Atteinte(), 20000);
+    // Where the run is: the copy, the second of three tasks, and its running count.
+    QTRY_VERIFY(Etat(*f_).startsWith(u"Tâche 2 sur 3 : copie d'un dossier — "_s));
+    QVERIFY2(Etat(*f_).endsWith(u"fichiers copiés"_s) || Etat(*f_).endsWith(u"fichier copié"_s),
+             qPrintable(Etat(*f_)));
+
+    Clic(*f_, "ButtonArreter");
+    // No program runs: nothing to confirm.
+    QVERIFY(questions.isEmpty());
+    QVERIFY(!Controle(*f_, "ButtonArreter")->isEnabled());
+    QVERIFY(Etat(*f_).startsWith(u"Arrêt demandé"_s));
+    retenue.Lache();
+    QTRY_VERIFY_WITH_TIMEOUT(!f_->EnCours(), 20000);
+
+    const std::vector<std::string> rapport = LignesDuRapport(ReadFileBytes(Rapport(*f_)));
+    QCOMPARE(rapport.at(0), std::string("Tâche 1"));
+    QCOMPARE(rapport.at(2), std::string("Tâche 2"));
+    QVERIFY(rapport.at(3).starts_with("CopieDossier( "));
+    QCOMPARE(rapport.back(), "ERREUR " + kArret);
+    // Every line between is one file copied, each whole under its own name.
+    const std::size_t copies = rapport.size() - 5;
+    QVERIFY2(copies > 10 && copies < kFichiers, qPrintable(QString::number(copies)));
+    for (std::size_t i = 4; i + 1 < rapport.size(); ++i) {
+      QVERIFY2(rapport[i].starts_with("CopyFile( "), rapport[i].c_str());
+    }
+    const std::vector<std::string> copiees = quernel::test::ListTree(copie);
+    QCOMPARE(copiees.size(), copies);
+    for (const std::string& nom : copiees) {
+      const int i = std::stoi(nom.substr(1, 3));
+      QCOMPARE(ReadFileBytes(copie + "/" + nom),
+               std::string(2048, static_cast<char>('a' + i % 26)));
+    }
+    QVERIFY(quernel::test::CopyLeftovers(copie).empty());
+    QVERIFY(quernel::test::Exists(avant));
+    QVERIFY(!quernel::test::Exists(apres));
+
+    // The output ends with the stop, then names the report as after any run.
+    const QStringList sortie = Lignes(Sortie(*f_));
+    QCOMPARE(sortie.value(sortie.size() - 3), Q(kArret));
+    QCOMPARE(sortie.last(), LigneDeCloture(*f_));
+    QCOMPARE(sortie.value(2), QString::number(copies) + u" fichiers copiés"_s);
+    QCOMPARE(Etat(*f_), u"Exécution arrêtée à la tâche 2 sur 3."_s);
+    // A stop is no error to show; the window takes input again.
+    QVERIFY(env_->erreurs.isEmpty());
+    QVERIFY(Controle(*f_, "ButtonExecuteLesTaches")->isEnabled());
+    QVERIFY(!Controle(*f_, "ButtonArreter")->isEnabled());
+    QVERIFY(!ListeDesTaches(*f_)->isReadOnly());
+    QVERIFY(Controle(*f_, "Page5")->isEnabled());
+
+    // The next run starts afresh: its report holds its own lines only.
+    ListeDesTaches(*f_)->setPlainText(u"-inactive"_s);
+    Clic(*f_, "ButtonExecuteLesTaches");
+    QTRY_VERIFY(!f_->EnCours());
+    QCOMPARE(ReadFileBytes(Rapport(*f_)), std::string("Tâche 1"));
+    QCOMPARE(Etat(*f_), u"Exécution terminée : 1 tâche."_s);
+  }
+
+  // While a program runs, the status line names it and its time; stopping asks first, since the
+  // program is ended: no leaves it running, yes ends it and the run.
+  void arretDUnProgramme() {
+    const TacheQuiAttend attente(env_->arbre);
+    ListeDesTaches(*f_)->setPlainText(
+        Q(attente.Ligne() + "\nCreateDirUTF8|" + env_->arbre.Path("apres")));
+    QStringList questions;
+    QMessageBox::StandardButton reponse = QMessageBox::No;
+    f_->Demande = [&](const QString& question, QMessageBox::StandardButtons boutons) {
+      questions << question;
+      return boutons.testFlag(reponse) ? reponse : QMessageBox::Cancel;
+    };
+    Clic(*f_, "ButtonExecuteLesTaches");
+    QTRY_VERIFY(Etat(*f_).contains(u"en cours depuis"_s));
+    const QString programme =
+        Q("\"" + std::string(QUERNEL_ATTENTE) + "\"  \"" + env_->arbre.Path("libere") + "\"");
+    QVERIFY2(Etat(*f_).startsWith(u"Tâche 1 sur 2 : commande externe — "_s + programme +
+                                  u" — en cours depuis "_s),
+             qPrintable(Etat(*f_)));
+
+    Clic(*f_, "ButtonArreter");
+    QCOMPARE(questions.size(), 1);
+    QVERIFY(questions[0].contains(programme));
+    QVERIFY(f_->EnCours());
+    QVERIFY(Controle(*f_, "ButtonArreter")->isEnabled());
+
+    reponse = QMessageBox::Yes;
+    Clic(*f_, "ButtonArreter");
+    QCOMPARE(questions.size(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!f_->EnCours(), 20000);
+    QCOMPARE(LignesDuRapport(ReadFileBytes(Rapport(*f_))).back(), "ERREUR " + kArret);
+    QVERIFY(!quernel::test::Exists(env_->arbre.Path("apres")));
+    QCOMPARE(Etat(*f_), u"Exécution arrêtée à la tâche 1 sur 2."_s);
+  }
+
+  // How long a program has been running, as the status line says it, across the unit changes.
+  void duree_data() {
+    QTest::addColumn<qint64>("secondes");
+    QTest::addColumn<QString>("texte");
+    QTest::newRow("négative") << qint64(-5) << u"0 s"_s;
+    QTest::newRow("zéro") << qint64(0) << u"0 s"_s;
+    QTest::newRow("59 s") << qint64(59) << u"59 s"_s;
+    QTest::newRow("1 min") << qint64(60) << u"1 min 00 s"_s;
+    QTest::newRow("1 min 05") << qint64(65) << u"1 min 05 s"_s;
+    QTest::newRow("59 min 59") << qint64(3599) << u"59 min 59 s"_s;
+    QTest::newRow("1 h") << qint64(3600) << u"1 h 00 min 00 s"_s;
+    QTest::newRow("2 h 03 min 05") << qint64(7385) << u"2 h 03 min 05 s"_s;
+    QTest::newRow("plus d'un jour") << qint64(90061) << u"25 h 01 min 01 s"_s;
+  }
+  void duree() {
+    QFETCH(qint64, secondes);
+    QFETCH(QString, texte);
+    QCOMPARE(Q(quernel::Duree(secondes)), texte);
+  }
+
+  // The status line of each kind of task, with and without a detail.
+  void texteEtatTache_data() {
+    QTest::addColumn<int>("genre");
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<QString>("texte");
+    using quernel::GenreTache;
+    QTest::newRow("création") << int(GenreTache::CreateDirUTF8) << QString()
+                              << u"Tâche 2 sur 7 : création d'un dossier"_s;
+    QTest::newRow("suppression d'un dossier") << int(GenreTache::DeleteDirectory) << QString()
+                                              << u"Tâche 2 sur 7 : suppression d'un dossier"_s;
+    QTest::newRow("copie") << int(GenreTache::CopieDossier) << u"12 fichiers copiés"_s
+                           << u"Tâche 2 sur 7 : copie d'un dossier — 12 fichiers copiés"_s;
+    QTest::newRow("suppression de fichiers")
+        << int(GenreTache::SupprimeFichiers) << u"0 fichier supprimé"_s
+        << u"Tâche 2 sur 7 : suppression de fichiers — 0 fichier supprimé"_s;
+    QTest::newRow("attributs") << int(GenreTache::OteAttributs) << QString()
+                               << u"Tâche 2 sur 7 : enlèvement de l'attribut \"ReadOnly\""_s;
+    QTest::newRow("programme")
+        << int(GenreTache::Exec) << Q(quernel::TexteProgrammeEnCours("\"/bin/sleep\"  600", 75))
+        << u"Tâche 2 sur 7 : commande externe — \"/bin/sleep\"  600 — en cours depuis 1 min 15 s"_s;
+    QTest::newRow("inactive") << int(GenreTache::Inactive) << QString()
+                              << u"Tâche 2 sur 7 : ligne inactive"_s;
+  }
+  void texteEtatTache() {
+    QFETCH(int, genre);
+    QFETCH(QString, detail);
+    QFETCH(QString, texte);
+    QCOMPARE(Q(quernel::TexteEtatTache(2, 7, static_cast<quernel::GenreTache>(genre),
+                                       detail.toStdString())),
+             texte);
   }
 
   // An invalid filter breaks the run off: the lines before it are shown, then its message, in

@@ -17,6 +17,7 @@ using quernel::TDirectoryEdit;
 using quernel::TFileNameEdit;
 using quernel::TForm1;
 using quernel::TLabeledEdit;
+using quernel::test::Clic;
 using quernel::test::Controle;
 using quernel::test::Lignes;
 using quernel::test::TestFenetre;
@@ -127,7 +128,8 @@ class FenetreTest : public TestFenetre {
     const Cas cas[] = {
         // Fichier
         {"GroupBox4", "Exécuter une ou plusieurs tâche(s) favorite(s)", "", true, kSans},
-        {"ButtonExecuteLaTacheFavorite", "Exécute les tâches sélectionnées", "", true, kSans},
+        // Acts on a selection only: disabled until one is made.
+        {"ButtonExecuteLaTacheFavorite", "Exécute les tâches sélectionnées", "", false, kSans},
         {"GroupBox1", "Fichier ouvrir", "", true, kSans},
         {"Label2", "Nom du fichier", "", true, kSans},
         {"EditNomDuFichierAOuvrir", "", "", true, kSans},
@@ -142,6 +144,8 @@ class FenetreTest : public TestFenetre {
         {"ButtonVerifier", "Vérifier", "", true, kSans},
         // Exécute les tâches
         {"ButtonExecuteLesTaches", "Exécute la \"Liste des tâches\"", "", true, kSans},
+        // Enabled during a run only.
+        {"ButtonArreter", "Arrêter", "", false, kSans},
         // Crée/supprime un dossier
         {"GroupBox3", "Crée un nouveau dossier", "", true, kSans},
         {"Label6", "Dossier existant", "", true, kSans},
@@ -273,7 +277,8 @@ class FenetreTest : public TestFenetre {
     QTest::newRow("MemoSupprimeAide") << "MemoSupprimeAide" << true << true << true << 9;
     QTest::newRow("MemoAttributs") << "MemoAttributs" << true << true << true << 8;
     QTest::newRow("MemoCommandeExterne") << "MemoCommandeExterne" << true << false << true << 11;
-    QTest::newRow("MemoAide") << "MemoAide" << true << false << true << 32;
+    // The general help, then where the task folders are.
+    QTest::newRow("MemoAide") << "MemoAide" << true << false << true << 37;
     QTest::newRow("MemoAPropos") << "MemoAPropos" << false << true << true << 6;
   }
   void panes() {
@@ -285,7 +290,9 @@ class FenetreTest : public TestFenetre {
     auto* pane = f_->findChild<QPlainTextEdit*>(nom);
     QVERIFY2(pane != nullptr, qPrintable(nom));
     QCOMPARE(pane->isReadOnly(), lectureSeule);
-    QCOMPARE(pane->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff, defilement);
+    // A pane without a scroll bar gets one only when its text does not fit.
+    QCOMPARE(pane->verticalScrollBarPolicy(),
+             defilement ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
     const QPalette& palette = pane->palette();
     QCOMPARE(palette.color(QPalette::Base) == palette.color(QPalette::Button), fondBouton);
     // An empty pane is one empty block.
@@ -333,6 +340,14 @@ class FenetreTest : public TestFenetre {
                             "(points-virgules). "));
     QCOMPARE(aide.value(31),
              QStringLiteral("\"1-début.txt\", \"2-traitement.txt\", \"3-fin.txt\"."));
+    // After the help, where the task folders are on this computer: beside this portable copy.
+    const QString taches = QString::fromStdString(env_->DossierExe() + "Tâches");
+    QCOMPARE(aide.mid(32, 4),
+             (QStringList{
+                 QString(), u"4. DOSSIERS DES TACHES"_s,
+                 u"Sur cet ordinateur, le dossier \"Tâches\" est à côté du programme : \""_s +
+                     taches + u"\"."_s,
+                 u"Les tâches favorites sont dans le dossier \""_s + taches + u"/favorites\"."_s}));
     QCOMPARE(Lignes(Memo(*f_, "MemoAttributs")).value(0),
              QStringLiteral(
                  "ATTRIBUTS DE FICHIERS ET SUPPRESSION DE FICHIERS OU SUPPRESSION DE DOSSIERS"));
@@ -366,6 +381,29 @@ class FenetreTest : public TestFenetre {
       QCOMPARE(champ->RootDir, env_->arbre.Path("profil"));
       QCOMPARE(champ->text(), QString());
     }
+  }
+
+  // The executable's folder cannot hold "Tâches" (a file is in the way, for every user): the task
+  // folders live in the user's data folder, where the favourites are listed from, run from, saved
+  // to by default, and which the help names.
+  void dossiersDansLesDonneesUtilisateur() {
+    env_->arbre.WriteFile("installe/Tâches", "pas un dossier");
+    env_->arbre.WriteFile("donnees/quernel/Tâches/favorites/a.txt", "-a");
+    TForm1 autre(quernel::OptionsFenetre{env_->arbre.Path("installe")});
+    const std::string taches = env_->arbre.Path("donnees/quernel/Tâches");
+    QCOMPARE(autre.DossierDesTaches(), taches);
+    QCOMPARE(Controle<TDirectoryEdit>(autre, "DirectoryEditEnregistrerSous")->RootDir, taches);
+    QCOMPARE(Favoris(autre), QStringList{u"a.txt"_s});
+    QCOMPARE(quernel::test::ReadFileBytes(env_->arbre.Path("installe/Tâches")),
+             std::string("pas un dossier"));
+    const QStringList aide = Lignes(Memo(autre, "MemoAide"));
+    QVERIFY2(aide.value(34).contains(u"(programme installé)"_s), qPrintable(aide.value(34)));
+    QVERIFY(aide.value(34).endsWith(u"\""_s + QString::fromStdString(taches) + u"\"."_s));
+
+    Controle<QListWidget>(autre, "FileListBoxTachesFavorites")->selectAll();
+    Clic(autre, "ButtonExecuteLaTacheFavorite");
+    QCOMPARE(autre.LignesDesTaches(), std::vector<std::string>{"-a"});
+    QTRY_VERIFY(!autre.EnCours());
   }
 
   void deuxiemeDemarrageGardeLesDossiers() {

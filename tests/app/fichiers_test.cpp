@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -230,17 +231,50 @@ class FichiersTest : public TestFenetre {
              Q("Le fichier \"" + rapport + "\" contient la liste des tâches accomplies."));
   }
 
+  // Without a selection the button does nothing and says so by being disabled; it follows the
+  // selection.
   void favorisSansSelection() {
+    env_->arbre.WriteFile("exe/Tâches/favorites/a.txt", "-a");
+    f_ = env_->Fenetre();
+    auto* bouton = Controle<QPushButton>(*f_, "ButtonExecuteLaTacheFavorite");
+    auto* liste = Controle<QListWidget>(*f_, "FileListBoxTachesFavorites");
+    QVERIFY(!bouton->isEnabled());
     ListeDesTaches(*f_)->setPlainText(u"ancienne"_s);
     Clic(*f_, "ButtonExecuteLaTacheFavorite");
-    QVERIFY(f_->LignesDesTaches().empty());
-    QCOMPARE(PageCourante(), Controle(*f_, "Page2"));
+    QCOMPARE(f_->LignesDesTaches(), Taches({"ancienne"}));
+    QVERIFY(!f_->EnCours());
+    QCOMPARE(PageCourante(), Controle(*f_, "Page5"));
+
+    liste->item(0)->setSelected(true);
+    QVERIFY(bouton->isEnabled());
+    liste->clearSelection();
+    QVERIFY(!bouton->isEnabled());
+    liste->item(0)->setSelected(true);
+    Clic(*f_, "ButtonExecuteLaTacheFavorite");
+    QCOMPARE(f_->LignesDesTaches(), Taches({"-a"}));
     QTRY_VERIFY(!f_->EnCours());
-    const std::string rapport = f_->DossierAppData() + "Dernière exécution.txt";
-    QCOMPARE(Lignes(Sortie(*f_)),
-             (QStringList{QString(), Q("Le fichier \"" + rapport +
-                                       "\" contient la liste des tâches accomplies.")}));
-    QCOMPARE(ReadFileBytes(rapport), std::string());
+  }
+
+  // The favourites run replaces the list through the editor: one Ctrl+Z gives the former list
+  // back, and Ctrl+Shift+Z the favourites again.
+  void remplacementAnnulable() {
+    env_->arbre.WriteFile("exe/Tâches/favorites/a.txt", "-a\r\n-b");
+    env_->arbre.WriteFile("exe/Tâches/favorites/c.txt", "-c");
+    f_ = env_->Fenetre();
+    Controle<QListWidget>(*f_, "FileListBoxTachesFavorites")->selectAll();
+    QPlainTextEdit* liste = ListeDesTaches(*f_);
+    liste->setPlainText(u"première\n"_s);
+    liste->moveCursor(QTextCursor::End);
+    QTest::keyClicks(liste, u"seconde"_s);
+    Clic(*f_, "ButtonExecuteLaTacheFavorite");
+    QTRY_VERIFY(!f_->EnCours());
+    QCOMPARE(f_->LignesDesTaches(), Taches({"-a", "-b", "-c"}));
+
+    liste->setFocus();
+    QTest::keyClick(liste, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f_->LignesDesTaches(), Taches({"première", "seconde"}));
+    QTest::keyClick(liste, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(f_->LignesDesTaches(), Taches({"-a", "-b", "-c"}));
   }
 
   // A favourite removed since the start is reported and skipped; the others run.
@@ -257,6 +291,103 @@ class FichiersTest : public TestFenetre {
     QTRY_VERIFY(!f_->EnCours());
     QCOMPARE(ReadFileBytes(f_->DossierAppData() + "Dernière exécution.txt"),
              std::string("Tâche 1"));
+  }
+
+  // Closing with a task list changed since it was loaded or saved asks whether to save it; each
+  // answer, and the chooser's, decides whether the window closes and what is written.
+  void fermetureAvecListeModifiee_data() {
+    QTest::addColumn<int>("reponse");
+    QTest::addColumn<QString>("choix");  // the chooser's answer, relative to the tree
+    QTest::addColumn<bool>("fermee");
+    QTest::addColumn<QString>("message");  // the status pane's last message, {} for the file
+    QTest::newRow("enregistrer") << int(QMessageBox::Save) << "listes/garde.txt" << true
+                                 << "Le fichier \"{}\" a été enregistré.";
+    QTest::newRow("enregistrer, choix annulé") << int(QMessageBox::Save) << "" << false << "";
+    QTest::newRow("enregistrer, écriture impossible")
+        << int(QMessageBox::Save) << "absent/garde.txt" << false
+        << "Erreur à l'écriture du fichier \"{}\".";
+    QTest::newRow("ne pas enregistrer") << int(QMessageBox::Discard) << "" << true << "";
+    QTest::newRow("annuler") << int(QMessageBox::Cancel) << "" << false << "";
+  }
+  void fermetureAvecListeModifiee() {
+    QFETCH(int, reponse);
+    QFETCH(QString, choix);
+    QFETCH(bool, fermee);
+    QFETCH(QString, message);
+    f_->show();
+    QStringList questions;
+    f_->Demande = [&](const QString& question, QMessageBox::StandardButtons boutons) {
+      questions << question;
+      return boutons.testFlag(QMessageBox::StandardButton(reponse))
+                 ? QMessageBox::StandardButton(reponse)
+                 : QMessageBox::NoButton;
+    };
+    QStringList departs;
+    const QString fichier = choix.isEmpty() ? QString() : Q(env_->arbre.Path(choix.toStdString()));
+    f_->ChoisisFichierAEnregistrer = [&](const QString& depart) {
+      departs << depart;
+      return fichier;
+    };
+    Texte(*f_, "LEditNomFichierDesTaches", u"nom"_s);
+    QTest::keyClicks(ListeDesTaches(*f_), u"CreateDirUTF8|/x"_s);
+
+    QCOMPARE(f_->close(), fermee);
+    QCOMPARE(f_->isVisible(), !fermee);
+    QCOMPARE(questions.size(), 1);
+    QVERIFY(questions[0].contains(u"\"Liste des tâches\" a été modifiée"_s));
+    if (reponse == QMessageBox::Save) {
+      // The chooser starts in the task folder, at the name typed for "Enregistrer sous".
+      QCOMPARE(departs, QStringList{Q(f_->DossierDesTaches() + "/nom.txt")});
+    } else {
+      QVERIFY(departs.isEmpty());
+    }
+    if (!message.isEmpty()) {
+      QString attendu = message;
+      attendu.replace(u"{}"_s, fichier);
+      QCOMPARE(Messages(*f_).last(), attendu);
+    }
+    QCOMPARE(quernel::test::Exists(dossier_ + "/garde.txt"), fermee && !fichier.isEmpty());
+    if (fermee && !fichier.isEmpty()) {
+      QCOMPARE(ReadFileBytes(dossier_ + "/garde.txt"), std::string("CreateDirUTF8|/x"));
+    }
+    if (!fermee) {
+      QCOMPARE(f_->LignesDesTaches(), Taches({"CreateDirUTF8|/x"}));
+      // Saved now, the window closes without a question.
+      Enregistre(dossier_, "l");
+      QVERIFY(f_->close());
+      QCOMPARE(questions.size(), 1);
+    }
+  }
+
+  // No question for a list as it was loaded or saved, or changed only by the run; a change after
+  // a save asks again.
+  void fermetureSansQuestion() {
+    f_->show();
+    int questions = 0;
+    f_->Demande = [&](const QString&, QMessageBox::StandardButtons) {
+      ++questions;
+      return QMessageBox::Cancel;
+    };
+    Charge(env_->arbre.WriteFile("t.txt", "-a\r\n-b"));
+    Clic(*f_, "ButtonExecuteLesTaches");
+    QTRY_VERIFY(!f_->EnCours());
+    QVERIFY(f_->close());
+    QCOMPARE(questions, 0);
+
+    f_->show();
+    Clic(*f_, "ButtonCreeNouveauDossier");
+    QVERIFY(!f_->close());
+    QCOMPARE(questions, 1);
+    Enregistre(dossier_, "l");
+    QVERIFY(f_->close());
+    QCOMPARE(questions, 1);
+
+    // Loading after a change keeps the change to save.
+    f_->show();
+    QTest::keyClicks(ListeDesTaches(*f_), u"x"_s);
+    Charge(env_->arbre.Path("t.txt"));
+    QVERIFY(!f_->close());
+    QCOMPARE(questions, 2);
   }
 
  private:

@@ -71,6 +71,23 @@ class VerificationTest : public TestFenetre {
     Clic(*f_, "ButtonVerifier");
     QCOMPARE(Messages(*f_), QStringList({kAucunProbleme, kAucunProbleme}));
   }
+
+  // A builder's line and the check share the status pane: the line added is named, then the
+  // check names the same line by its number (a folder made one level deep under a missing one).
+  void ligneAjouteePuisVerifiee() {
+    const std::string absent = env_->arbre.Path("absent");
+    ListeDesTaches(*f_)->setPlainText(u"-inactive\n"_s);
+    quernel::test::Texte(*f_, "DirectoryEditDossierPourNouveauDossier", Q(absent));
+    quernel::test::Texte(*f_, "LEditDossierACreer", u"nouveau"_s);
+    Clic(*f_, "ButtonCreeNouveauDossier");
+    Clic(*f_, "ButtonVerifier");
+    const QStringList messages = Messages(*f_);
+    QCOMPARE(messages.size(), 2);
+    QCOMPARE(messages[0], Q("La ligne 2 a été ajoutée à la \"Liste des tâches\" : CreateDirUTF8|" +
+                            absent + "/nouveau"));
+    QVERIFY2(messages[1].startsWith(u"Liste des tâches:2: "_s), qPrintable(messages[1]));
+    QVERIFY2(messages[1].contains(Q(absent)), qPrintable(messages[1]));
+  }
 };
 
 QTEST_MAIN(VerificationTest)

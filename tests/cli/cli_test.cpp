@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -115,12 +116,13 @@ TEST_F(CliTest, HelpInFrench) {
     EXPECT_EQ(err.str(), "") << Joint(args);
   }
   const std::string aide = TexteAide();
-  for (const char* attendu : {"quernel-cli run [--report FICHIER] [--dry-run] FICHIER_DE_TÂCHES...",
-                              "quernel-cli check FICHIER_DE_TÂCHES...", "FICHIER:LIGNE: message",
-                              "--report", "Dernière exécution.txt", "Codes de sortie", "0   toutes",
-                              "1   au moins une tâche a échoué", "2   exécution interrompue",
-                              "3   les tâches ont été exécutées, mais le rapport n'a pas pu être",
-                              "2 l'emporte sur 3, et 3 sur 1 et 0"}) {
+  for (const char* attendu :
+       {"quernel-cli run [--report FICHIER] [--dry-run] [--favorite NOM] FICHIER_DE_TÂCHES...",
+        "quernel-cli check FICHIER_DE_TÂCHES...", "FICHIER:LIGNE: message", "--report",
+        "Dernière exécution.txt", "Codes de sortie", "0   toutes",
+        "1   au moins une tâche a échoué", "2   exécution interrompue",
+        "3   les tâches ont été exécutées, mais le rapport n'a pas pu être",
+        "2 l'emporte sur 3, et 3 sur 1 et 0"}) {
     EXPECT_NE(aide.find(attendu), std::string::npos) << attendu;
   }
 }
@@ -521,6 +523,42 @@ TEST_F(ProgrammeTest, DefaultReportInTheUserDataFolder) {
   const std::string rapport = dir.Path("donnees/quernel/Dernière exécution.txt");
   EXPECT_EQ(ReadFileBytes(rapport), "Tâche 1");
   EXPECT_EQ(Sortie(), "\n" + Cloture(rapport) + "\n");
+}
+
+// `--favorite NOM` loads NOM from the favourites folder the window uses: beside a portable copy,
+// in the user's data folder for an installed program. The help names that folder.
+TEST_F(ProgrammeTest, FavouritesWhereTheWindowKeepsThem) {
+  const struct {
+    const char* nom;
+    const char* exe;        // where the program is copied to
+    const char* favorites;  // where it finds its favourites
+    bool installe;
+  } cas[] = {
+      {"portable", "portable/quernel-cli", "portable/Tâches/favorites", false},
+      {"installé", "usr/bin/quernel-cli", "donnees/quernel/Tâches/favorites", true},
+  };
+  const std::string construit = exe_;
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const std::string copie = dir.Path(c.exe);
+    dir.MakeDir(std::string(c.exe).substr(0, std::string(c.exe).rfind('/')));
+    if (c.installe) dir.WriteFile("usr/share/applications/quernel.desktop", "[Desktop Entry]");
+    std::filesystem::copy_file(construit, copie, std::filesystem::copy_options::overwrite_existing);
+    dir.WriteFile(std::string(c.favorites) + "/sauvegarde.txt",
+                  "CreateDirUTF8|" + dir.Path(std::string("fait-") + c.nom));
+    exe_ = copie;
+    ASSERT_EQ(Lance("run --report r.txt --favorite sauvegarde.txt"), 0) << Erreurs();
+    EXPECT_TRUE(Exists(dir.Path(std::string("fait-") + c.nom)));
+    EXPECT_EQ(Lance("run --report r.txt --favorite=absent.txt"), 2);
+    EXPECT_EQ(Erreurs(), "Erreur: le fichier \"" + dir.Path(c.favorites) +
+                             "/absent.txt\" n'a pas été trouvé.\n");
+    ASSERT_EQ(Lance("--help"), 0);
+    EXPECT_NE(Sortie().find("  Ici : " + dir.Path(c.favorites) + "\n"), std::string::npos)
+        << Sortie();
+  }
+  exe_ = construit;
+  EXPECT_EQ(Lance("run --favorite"), 2);
+  EXPECT_NE(Erreurs().find("l'option --favorite attend un nom"), std::string::npos);
 }
 
 TEST_F(ProgrammeTest, EachTaskIsPrintedWhenDone) {

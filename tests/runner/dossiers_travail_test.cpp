@@ -7,8 +7,11 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,7 @@ namespace quernel {
 namespace {
 
 using test::VariableTemporaire;
+using test::WithDelims;
 
 #ifdef _WIN32
 
@@ -84,38 +88,207 @@ TEST(DossierAppDataTest, UserDatabaseHomeWithoutHome) {
 
 #endif  // _WIN32
 
-TEST(DossiersDeTravailTest, FoldersInAGivenExecutableFolder) {
-  test::ScopedTempDir t;
-  for (const std::string& exe : {t.path(), t.path() + test::WithDelims("/")}) {
-    EXPECT_EQ(DossierTaches(exe), t.Path("Tâches")) << exe;
-    EXPECT_EQ(DossierFavorites(exe), t.Path("Tâches/favorites")) << exe;
+// The user's data folder of a test, where the task folders go when not beside the executable:
+// "donnees/" of the tree, XDG_DATA_HOME pointing there; on Windows the system's local application
+// data, which no variable moves (its task folders are removed afterwards when the test made them).
+class DonneesDeLUtilisateur {
+ public:
+#ifdef _WIN32
+  explicit DonneesDeLUtilisateur(const test::ScopedTempDir&)
+      : taches_(platform::UserDataDir() + "\\quernel\\Tâches"), avant_(test::Exists(taches_)) {}
+  ~DonneesDeLUtilisateur() {
+    if (!avant_) test::RemoveTree(taches_);
   }
-  CreeDossiersDeTravail(t.path() + test::WithDelims("/"));
-  EXPECT_EQ(test::ListTree(t.path()), (std::vector<std::string>{"Tâches/", "Tâches/favorites/"}));
-  t.WriteFile("Tâches/favorites/a.txt", "x");
-  CreeDossiersDeTravail(t.path());  // already there: the content stays
-  EXPECT_EQ(test::ReadFileBytes(t.Path("Tâches/favorites/a.txt")), "x");
+#else
+  explicit DonneesDeLUtilisateur(const test::ScopedTempDir& t)
+      : xdg_("XDG_DATA_HOME", t.Path("donnees")), taches_(t.Path("donnees/quernel/Tâches")) {}
+#endif
+  DonneesDeLUtilisateur(const DonneesDeLUtilisateur&) = delete;
+  DonneesDeLUtilisateur& operator=(const DonneesDeLUtilisateur&) = delete;
+
+  const std::string& Taches() const { return taches_; }
+
+ private:
+#ifdef _WIN32
+  std::string taches_;
+  bool avant_;
+#else
+  VariableTemporaire xdg_;
+  std::string taches_;
+#endif
+};
+
+// Where the task folders go, by what the executable's folder allows. The executable's folder is
+// `exe` in the tree.
+struct CasDossiers {
+  const char* nom;
+  std::function<void(test::ScopedTempDir&)> prepare;
+  const char* exe;
+  bool aCote;  // the folders end beside the executable, else in the user's data folder
+  std::vector<std::string> crees;  // what the first start makes, as ListTree shows it
+};
+
+void PrintTo(const CasDossiers& cas, std::ostream* os) { *os << cas.nom; }
+
+class PlaceDesDossiersTest : public ::testing::TestWithParam<CasDossiers> {};
+
+TEST_P(PlaceDesDossiersTest, CreatedWhereTheyAreFound) {
+  const CasDossiers& cas = GetParam();
+  test::ScopedTempDir t;
+  const DonneesDeLUtilisateur donnees(t);
+  cas.prepare(t);
+  const std::string exe = t.Path(cas.exe);
+  const std::string attendu =
+      cas.aCote ? platform::AppendPathDelim(exe) + "Tâches" : donnees.Taches();
+  const std::vector<std::string> avant = test::ListTree(t.path());
+
+  CreeDossiersDeTravail(exe);
+  EXPECT_TRUE(platform::DirectoryExistsUTF8(attendu + WithDelims("/favorites")));
+  // The folder resolves to the same place with or without a trailing delimiter.
+  for (const std::string& dossier : {exe, platform::AppendPathDelim(exe)}) {
+    EXPECT_EQ(DossierTaches(dossier), attendu) << dossier;
+    EXPECT_EQ(DossierFavorites(dossier), attendu + WithDelims("/favorites")) << dossier;
+  }
+  // Exactly the folders made, nothing else: no "Tâches" beside the executable when they went to
+  // the data folder.
+  std::vector<std::string> nouveaux;
+  for (const std::string& e : test::ListTree(t.path())) {
+    if (std::find(avant.begin(), avant.end(), e) == avant.end()) nouveaux.push_back(e);
+  }
+  EXPECT_EQ(nouveaux, cas.crees);
+
+  // A second start finds them and changes nothing.
+  const std::vector<std::string> apres = test::ListTree(t.path());
+  CreeDossiersDeTravail(exe);
+  EXPECT_EQ(test::ListTree(t.path()), apres);
+  EXPECT_EQ(DossierTaches(exe), attendu);
 }
+
+// What a start that puts them in the user's data folder makes in the tree.
+#ifdef _WIN32
+const std::vector<std::string> kDansLesDonnees = {};
+#else
+const std::vector<std::string> kDansLesDonnees = {
+    "donnees/", "donnees/quernel/", "donnees/quernel/Tâches/", "donnees/quernel/Tâches/favorites/"};
+#endif
+
+void Rien(test::ScopedTempDir& t) { t.MakeDir("exe"); }
+// What `cmake --install` and the package leave: PREFIX/bin and the desktop file.
+void Installe(test::ScopedTempDir& t) {
+  t.MakeDir("usr/bin");
+  t.WriteFile("usr/share/applications/quernel.desktop", "[Desktop Entry]");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, PlaceDesDossiersTest,
+    ::testing::Values(
+        // A portable copy in a folder it may write to.
+        CasDossiers{"portable", Rien, "exe", true, {"exe/Tâches/", "exe/Tâches/favorites/"}},
+        // Found there from an earlier start, favourites kept.
+        CasDossiers{
+            "deja_la",
+            [](test::ScopedTempDir& arbre) { arbre.WriteFile("exe/Tâches/favorites/a.txt", "x"); },
+            "exe",
+            true,
+            {}},
+        // The folder cannot hold it: the attempt fails for every user, root included.
+        CasDossiers{
+            "fichier_en_travers",
+            [](test::ScopedTempDir& arbre) { arbre.WriteFile("exe/Tâches", "pas un dossier"); },
+            "exe", false, kDansLesDonnees},
+        CasDossiers{"dossier_introuvable", [](test::ScopedTempDir&) {}, "absent", false,
+                    kDansLesDonnees},
+        // Installed: its folder is not written to, even by an administrator who could.
+        CasDossiers{"installe", Installe, "usr/bin", false, kDansLesDonnees},
+        CasDossiers{"installe_avec_taches_d_avant",
+                    [](test::ScopedTempDir& arbre) {
+                      Installe(arbre);
+                      arbre.MakeDir("usr/bin/Tâches");
+                    },
+                    "usr/bin", false, kDansLesDonnees},
+        // A folder named bin without the desktop file beside it is a portable copy.
+        CasDossiers{"bin_portable",
+                    [](test::ScopedTempDir& arbre) { arbre.MakeDir("outils/bin"); },
+                    "outils/bin",
+                    true,
+                    {"outils/bin/Tâches/", "outils/bin/Tâches/favorites/"}},
+        // The data folder already holds them: a portable copy still keeps its own.
+        CasDossiers{"portable_malgre_les_donnees",
+                    [](test::ScopedTempDir& arbre) {
+                      arbre.MakeDir("exe");
+                      arbre.WriteFile("donnees/quernel/Tâches/favorites/b.txt", "y");
+                    },
+                    "exe",
+                    true,
+                    {"exe/Tâches/", "exe/Tâches/favorites/"}}),
+    [](const ::testing::TestParamInfo<CasDossiers>& cas) { return std::string(cas.param.nom); });
 
 TEST(DossiersDeTravailTest, AFileInTheWayIsLeftAlone) {
   test::ScopedTempDir t;
+  const DonneesDeLUtilisateur donnees(t);
   t.WriteFile("Tâches", "pas un dossier");
   CreeDossiersDeTravail(t.path());
-  EXPECT_EQ(test::ListTree(t.path()), std::vector<std::string>{"Tâches"});
   EXPECT_EQ(test::ReadFileBytes(t.Path("Tâches")), "pas un dossier");
 }
 
+// Before any start, nothing is beside the executable: a favourite can only be in the data folder.
+TEST(DossiersDeTravailTest, ResolvedWithoutCreatingAnything) {
+  test::ScopedTempDir t;
+  const DonneesDeLUtilisateur donnees(t);
+  t.MakeDir("exe");
+  EXPECT_EQ(DossierTaches(t.Path("exe")), donnees.Taches());
+  EXPECT_EQ(DossierFavorites(t.Path("exe")), donnees.Taches() + WithDelims("/favorites"));
+  EXPECT_EQ(test::ListTree(t.path()), std::vector<std::string>{"exe/"});
+}
+
+#ifdef _WIN32
+
+// The local application data, whatever the environment says.
+TEST(DossiersDeTravailTest, UserFolderInTheLocalApplicationData) {
+  VariableTemporaire appData("LOCALAPPDATA", "C:\\ailleurs");
+  EXPECT_EQ(DossierTachesUtilisateur("C:\\x"), platform::UserDataDir() + "\\quernel\\Tâches");
+}
+
+#else
+
+TEST(DossiersDeTravailTest, UserFolderFollowsTheDataFolder) {
+  test::ScopedTempDir t;
+  {
+    VariableTemporaire xdg("XDG_DATA_HOME", t.Path("xdg"));
+    EXPECT_EQ(DossierTachesUtilisateur("/x"), t.Path("xdg/quernel/Tâches"));
+  }
+  VariableTemporaire xdg("XDG_DATA_HOME", std::nullopt);
+  VariableTemporaire home("HOME", t.path());
+  EXPECT_EQ(DossierTachesUtilisateur("/x"), t.Path(".local/share/quernel/Tâches"));
+}
+
+#endif  // _WIN32
+
+TEST(DossiersDeTravailTest, InstalledOnlyWithItsDesktopFile) {
+  test::ScopedTempDir t;
+  Installe(t);
+  EXPECT_TRUE(ProgrammeInstalle(t.Path("usr/bin")));
+  EXPECT_TRUE(ProgrammeInstalle(t.Path("usr/bin") + "/"));
+  EXPECT_FALSE(ProgrammeInstalle(t.Path("usr")));
+  t.MakeDir("usr/lib");
+  EXPECT_FALSE(ProgrammeInstalle(t.Path("usr/lib")));
+  t.MakeDir("opt/bin");
+  EXPECT_FALSE(ProgrammeInstalle(t.Path("opt/bin")));
+}
+
+// The running executable (a test program in the build folder, which may be written to) keeps them
+// beside it.
 TEST(DossiersDeTravailTest, TasksFoldersBesideTheExecutable) {
-  const std::string taches = DossierTaches();
-  EXPECT_EQ(taches, platform::ExecutableDir() + "Tâches");
-  const std::string favorites = taches + test::WithDelims("/favorites");
-  EXPECT_EQ(DossierFavorites(), favorites);
+  const std::string taches = platform::ExecutableDir() + "Tâches";
+  const std::string favorites = taches + WithDelims("/favorites");
   const bool avaitTaches = test::Exists(taches);
   const bool avaitFavorites = test::Exists(favorites);
 
   CreeDossiersDeTravail();
   EXPECT_TRUE(platform::DirectoryExistsUTF8(taches));
   EXPECT_TRUE(platform::DirectoryExistsUTF8(favorites));
+  EXPECT_EQ(DossierTaches(), taches);
+  EXPECT_EQ(DossierFavorites(), favorites);
   CreeDossiersDeTravail();  // already there: nothing to do, nothing fails
 
   // Leave the build folder as it was.
