@@ -235,6 +235,25 @@ TEST_F(LigneDeCommande, ChaqueTacheAfficheeUneFoisFaite) {
             "Tâche 1 exécutée: CreateDirUTF8( \"nouveau\" ).\n");
 }
 
+// `--favorite NOM` loads NOM from the favourites beside a portable copy; the help names that
+// folder.
+TEST_F(LigneDeCommande, FavoriteACoteDUneCopiePortable) {
+  const std::string copie = dir.Path("portable/quernel-cli.exe");
+  const std::string favorites = dir.Path("portable/Tâches/favorites");
+  dir.MakeDir("portable");
+  ASSERT_TRUE(CopyFileW(Large(exe_).c_str(), Large(copie).c_str(), TRUE)) << GetLastError();
+  dir.WriteFile("portable/Tâches/favorites/sauvegarde été.txt",
+                "CreateDirUTF8|" + dir.Path("fait"));
+  exe_ = copie;
+  ASSERT_EQ(Lance("run --report r.txt --favorite \"sauvegarde été.txt\""), 0u) << Erreurs();
+  EXPECT_TRUE(test::Exists(dir.Path("fait")));
+  EXPECT_EQ(Lance("run --report r.txt --favorite=absent.txt"), 2u);
+  EXPECT_EQ(Erreurs(),
+            "Erreur: le fichier \"" + favorites + "\\absent.txt\" n'a pas été trouvé.\n");
+  ASSERT_EQ(Lance("--help"), 0u);
+  EXPECT_NE(Sortie().find("  Ici : " + favorites + "\n"), std::string::npos) << Sortie();
+}
+
 // A device or a pipe named as the task file is refused at once, not read without end.
 TEST_F(LigneDeCommande, PeripheriquesEtTubesRefusesAussitot) {
   const std::string tube = "\\\\.\\pipe\\quernel-test-" + std::to_string(GetCurrentProcessId());
