@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UBSan, and runs every test.
 # `./test.sh fuzz [SECONDS]` instead runs each fuzz target for SECONDS seconds (scripts/fuzz.sh).
+# `./test.sh windows` instead cross-builds for Windows and runs the tests under wine
+# (scripts/windows.sh).
 # QUERNEL_WERROR=ON makes every compiler warning an error (CI sets it).
 set -euo pipefail
 cd "$(dirname "$0")"
 if [ "${1:-}" = fuzz ]; then
   exec scripts/fuzz.sh "${@:2}"
+fi
+if [ "${1:-}" = windows ]; then
+  exec scripts/windows.sh "${@:2}"
 fi
 . scripts/deps.sh
 quernel_install_deps

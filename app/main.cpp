@@ -9,8 +9,9 @@
 #include "platform/terminal.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args = quernel::platform::ProgramArguments(argc, argv);
   if (quernel::cli::PourLaLigneDeCommande(args)) {
+    quernel::platform::UseUtf8Console();
     // A closed output stops the printing, never the run. The window does not need it.
     quernel::platform::IgnoreBrokenPipe();
     return quernel::cli::Main(args, std::cout, std::cerr, quernel::platform::StdoutIsTerminal());

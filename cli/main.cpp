@@ -7,7 +7,9 @@
 #include "platform/terminal.h"
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  // UTF-8 arguments on every system: a task file named with an accent is found on Windows too.
+  const std::vector<std::string> args = quernel::platform::ProgramArguments(argc, argv);
+  quernel::platform::UseUtf8Console();
   // A closed output stops the printing, never the run.
   quernel::platform::IgnoreBrokenPipe();
   return quernel::cli::Main(args, std::cout, std::cerr, quernel::platform::StdoutIsTerminal());

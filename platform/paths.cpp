@@ -16,54 +16,85 @@ constexpr bool IsSeparator(char c) {
 #endif
 }
 
-// How many bytes at the start of `path` make its root; 0 for a relative path.
-std::size_t RootLength(std::string_view path) {
+// The start of a path that names where it begins: its length, and whether it names a place of
+// its own or one that depends on where the program runs.
+struct Root {
+  std::size_t length = 0;
+  bool absolute = false;
+};
+
+Root RootOf(std::string_view path) {
 #ifdef _WIN32
+  const std::size_t n = path.size();
   const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-  if (path.size() >= 3 && letter(path[0]) && path[1] == ':' && IsSeparator(path[2])) return 3;
-  if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
-    // \\server\share: the server and the share together are the root.
-    std::size_t i = 2;
-    while (i < path.size() && !IsSeparator(path[i])) ++i;
-    if (i < path.size()) ++i;
-    while (i < path.size() && !IsSeparator(path[i])) ++i;
+  // The end of the part that starts at `i`, and the start of the next one.
+  const auto partEnd = [&](std::size_t i) {
+    while (i < n && !IsSeparator(path[i])) ++i;
     return i;
+  };
+  const auto next = [&](std::size_t i) { return i < n ? i + 1 : i; };
+  if (n >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+    if (n >= 4 && (path[2] == '?' || path[2] == '.') && IsSeparator(path[3])) {
+      // The long and device forms: \\?\C:\ (the drive's root), \\?\UNC\server\share.
+      const std::size_t end = partEnd(4);
+      const std::string_view first = path.substr(4, end - 4);
+      if (first.size() == 3 && (first[0] | 0x20) == 'u' && (first[1] | 0x20) == 'n' &&
+          (first[2] | 0x20) == 'c') {
+        return {partEnd(next(partEnd(next(end)))), true};
+      }
+      const bool drive = first.size() == 2 && letter(first[0]) && first[1] == ':';
+      return {drive && end < n ? end + 1 : end, true};
+    }
+    // \\server\share: the server and the share together are the root.
+    return {partEnd(next(partEnd(2))), true};
   }
-  return 0;
+  if (n >= 2 && letter(path[0]) && path[1] == ':') {
+    // "C:" alone is drive C's current folder, which depends on the run.
+    return n >= 3 && IsSeparator(path[2]) ? Root{3, true} : Root{2, false};
+  }
+  // The root of the current drive: a root, but of the drive the run is on.
+  if (n >= 1 && IsSeparator(path[0])) return {1, false};
+  return {};
 #else
-  return !path.empty() && path[0] == '/' ? 1 : 0;
+  return !path.empty() && path[0] == '/' ? Root{1, true} : Root{};
 #endif
 }
 
 }  // namespace
 
-bool IsAbsolutePath(std::string_view path) { return RootLength(path) > 0; }
+bool IsAbsolutePath(std::string_view path) { return RootOf(path).absolute; }
 
 std::string TidyPath(std::string_view path) {
-  const std::size_t root = RootLength(path);
-  std::string result(path.substr(0, root));
+  const Root root = RootOf(path);
+  std::string result(path.substr(0, root.length));
   for (char& c : result) {
     if (IsSeparator(c)) c = kPathDelim;
   }
+  // A ".." above a root goes nowhere; above where a relative path starts (on Windows, also a
+  // drive's current folder, "C:..") it is kept.
+  const bool climbsAbove = root.length == 0 || (!root.absolute && !IsSeparator(result.back()));
   std::vector<std::string_view> parts;
-  for (std::size_t i = root; i < path.size();) {
+  for (std::size_t i = root.length; i < path.size();) {
     std::size_t j = i;
     while (j < path.size() && !IsSeparator(path[j])) ++j;
     const std::string_view part = path.substr(i, j - i);
     if (part == "..") {
       if (!parts.empty() && parts.back() != "..") {
         parts.pop_back();
-      } else if (root == 0) {
-        parts.push_back(part);  // above where a relative path starts: kept
+      } else if (climbsAbove) {
+        parts.push_back(part);
       }
     } else if (!part.empty() && part != ".") {
       parts.push_back(part);
     }
     i = j + 1;
   }
+  // A share's root ("\\server\share") takes a delimiter before its first part; "C:" takes none.
+  bool delimiter = root.absolute && result.back() != kPathDelim;
   for (const std::string_view part : parts) {
-    if (!result.empty() && result.back() != kPathDelim) result += kPathDelim;
+    if (delimiter) result += kPathDelim;
     result += part;
+    delimiter = true;
   }
   return result.empty() ? std::string(".") : result;
 }
@@ -71,7 +102,7 @@ std::string TidyPath(std::string_view path) {
 bool IsRootPath(std::string_view path) {
   if (!IsAbsolutePath(path)) return false;
   const std::string tidy = TidyPath(path);
-  return tidy.size() == RootLength(tidy);
+  return tidy.size() == RootOf(tidy).length;
 }
 
 std::string AppendPathDelim(const std::string& path) {
@@ -90,7 +121,14 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
 
 std::string ExtractFileNameOnly(const std::string& path) {
   // The folder part ends at the last delimiter, the drive's ':' included where there are drives.
+  // On Windows a '/' stays in the name here: only the backslash and the ':' end the folder part.
+#ifdef _WIN32
+  const std::size_t fin = path.find_last_of("\\:");
+  const std::string_view nom =
+      fin == std::string::npos ? std::string_view(path) : std::string_view(path).substr(fin + 1);
+#else
   const std::string_view nom = NamePart(path);
+#endif
   const std::size_t point = nom.rfind('.');
   return std::string(point == std::string_view::npos ? nom : nom.substr(0, point));
 }

@@ -41,13 +41,15 @@ constexpr std::string_view NamePart(std::string_view path) {
 
 // True when `path` names its place from the root of the file system, not from the current folder:
 // a leading '/' here; on Windows a drive letter, ':' and a delimiter ("C:\", "C:/"), or a UNC path
-// ("\\server\share"). An empty path is not absolute.
+// ("\\server\share", "\\?\C:\"), but neither "C:x" (drive C's current folder) nor "\x" (the
+// current drive). An empty path is not absolute.
 bool IsAbsolutePath(std::string_view path);
 
 // `path` tidied by its text alone, links never looked at: doubled delimiters collapsed, "." parts
 // dropped, a ".." part taking off the part before it (never the root of an absolute path), no
 // delimiter at the end but a root's own. A relative path stays relative; one that tidies away
-// entirely gives ".".
+// entirely gives ".". On Windows both slashes are delimiters, written back as '\', and the root
+// ("C:\", "\\server\share", "C:", "\") is kept as it is.
 std::string TidyPath(std::string_view path);
 
 // True when `path` is absolute and tidies to a root: "/" here; a drive root or a share's root on
@@ -76,7 +78,7 @@ std::string ExecutableDir();
 std::string UserDataDir();
 
 // The user's home folder as the environment gives it: $HOME, else the user database's entry (on
-// Windows %USERPROFILE%); empty when there is none.
+// Windows %USERPROFILE%, else the profile folder the system knows); empty when there is none.
 std::string HomeDir();
 
 // Value of an environment variable; empty when unset.

@@ -1,8 +1,21 @@
-// The process's standard outputs: whether they go to a terminal, and what a closed one does.
+// The process's arguments and standard outputs: the arguments in UTF-8, whether the output goes
+// to a terminal, the output's encoding, and what a closed one does.
 #ifndef QUERNEL_PLATFORM_TERMINAL_H_
 #define QUERNEL_PLATFORM_TERMINAL_H_
 
+#include <string>
+#include <vector>
+
 namespace quernel::platform {
+
+// The program's arguments, without its name, in UTF-8. On POSIX they are `argv` as given; on
+// Windows they are read from the wide command line, since `argv` holds them in the 8-bit code
+// page, where a name with a letter outside it is lost.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// Makes a console show the UTF-8 text the program writes (Windows consoles start in an 8-bit
+// code page); a terminal elsewhere takes the bytes as they are.
+void UseUtf8Console();
 
 // True when the process's standard output is a terminal (the command line then rewrites its
 // counter line in place).

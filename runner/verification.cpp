@@ -351,9 +351,11 @@ class Verification {
               "vouliez-vous dire " + Guillemets(chemin.substr(blancs)) + " ?");
     } else if (chemin[0] == '~' && !home.empty() &&
                (chemin.size() == 1 || platform::IsPathDelimiter(chemin[1]))) {
-      // The shell's "~" means nothing to the run: it is a folder of that name.
-      const std::string voulu =
-          chemin.size() > 2 ? platform::JoinPath(home, chemin.substr(2)) : home;
+      // The shell's "~" means nothing to the run: it is a folder of that name. The rest is shown
+      // with the system's delimiter ("~/bin/outil" written out of habit on Windows).
+      std::string reste = chemin.size() > 2 ? chemin.substr(2) : "";
+      std::replace(reste.begin(), reste.end(), '/', platform::kPathDelim);
+      const std::string voulu = reste.empty() ? home : platform::JoinPath(home, reste);
       Signale(debut + " est un chemin relatif où \"~\" ne désigne pas le dossier personnel" +
               depend + "vouliez-vous dire " + Guillemets(voulu) + " ?");
     } else {

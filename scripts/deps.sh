@@ -3,6 +3,9 @@
 # qt6-translations-l10n: the toolkit's own texts (choosers, standard buttons) in French.
 quernel_packages="g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core qt6-translations-l10n"
+# The Windows build and its tests (./test.sh windows): the MinGW-w64 cross compiler with the
+# "posix" thread model (the "win32" one has no std::mutex), GoogleTest's sources, and wine.
+quernel_windows_packages="g++-mingw-w64-x86-64-posix googletest wine wine64 cmake ninja-build"
 # The fuzz targets (./test.sh fuzz): clang with its libFuzzer and sanitizer runtimes.
 quernel_fuzz_packages="clang libclang-rt-14-dev cmake ninja-build"
 
@@ -32,5 +35,7 @@ quernel_install_packages() {
 
 # shellcheck disable=SC2086  # the lists are split into package names on purpose
 quernel_install_deps() { quernel_install_packages $quernel_packages; }
+# shellcheck disable=SC2086
+quernel_install_windows_deps() { quernel_install_packages $quernel_windows_packages; }
 # shellcheck disable=SC2086
 quernel_install_fuzz_deps() { quernel_install_packages $quernel_fuzz_packages; }

@@ -21,8 +21,6 @@ namespace quernel::platform {
 namespace {
 
 constexpr std::string_view kPrefix = ".quernel-tmp-";
-// Earlier versions named the copies' temporary files so, and never locked them.
-constexpr std::string_view kOldCopyPrefix = ".quernel-copie-";
 
 std::atomic<bool> forceNamed{false};
 std::atomic<unsigned> counter{0};
@@ -227,16 +225,6 @@ void TemporaryFile::Discard() {
   (void)handle_.Reset();  // the content is dropped: a write error no longer matters
 }
 
-bool IsTemporaryName(std::string_view name) {
-  const auto tail = [&](std::string_view prefix, std::string_view allowed) {
-    if (!name.starts_with(prefix) || name.size() == prefix.size() || name.size() > 64) {
-      return false;
-    }
-    return name.find_first_not_of(allowed, prefix.size()) == std::string_view::npos;
-  };
-  return tail(kPrefix, "0123456789abcdef-") || tail(kOldCopyPrefix, "0123456789-");
-}
-
 bool RemoveStaleTemporary(const Folder& dir, const std::string& name) {
   const char* n = NativeName(name);
   if (!dir.ok() || n == nullptr || !IsTemporaryName(name)) return false;
@@ -254,18 +242,6 @@ bool RemoveStaleTemporary(const Folder& dir, const std::string& name) {
     return false;
   }
   return unlinkat(dirFd, n, 0) == 0;
-}
-
-int RemoveStaleTemporaries(const Folder& dir) {
-  std::vector<DirEntry> entries;
-  if (!dir.Read(entries)) return 0;
-  int removed = 0;
-  for (const DirEntry& e : entries) {
-    if (e.type == EntryType::File && IsTemporaryName(e.name) && RemoveStaleTemporary(dir, e.name)) {
-      ++removed;
-    }
-  }
-  return removed;
 }
 
 namespace testing {

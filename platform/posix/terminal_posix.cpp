@@ -11,6 +11,14 @@ void DoNothing(int) {}
 
 }  // namespace
 
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+}
+
+void UseUtf8Console() {
+  // The terminal decodes the bytes itself, by the locale it was started with.
+}
+
 bool StdoutIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
 
 void IgnoreBrokenPipe() {

@@ -1,11 +1,14 @@
 #include "cli/cli.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/paths.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/variable_temporaire.h"
 
@@ -76,12 +80,31 @@ class CliTest : public ::testing::Test {
     return Main(args, out, err, terminal);
   }
 
+  // True when nothing was written where the default report goes.
+  bool RienDansLesDonnees() const {
+#ifdef _WIN32
+    return !Exists(rapportParDefaut);
+#else
+    return !Exists(dir.Path("donnees"));
+#endif
+  }
+
   ScopedTempDir dir;
+#ifdef _WIN32
+  // The local application data, whatever the environment says: the user's own last report is set
+  // aside during the test.
+  const std::string rapportParDefaut =
+      platform::UserDataDir() + "\\quernel\\Dernière exécution.txt";
+  test::SetAsideFile rapportDeLUtilisateur_{rapportParDefaut};
+#else
   // Missing, with a missing parent: the run creates it.
   const std::string donnees = dir.Path("donnees/profond");
   const std::string rapportParDefaut = donnees + "/quernel/Dernière exécution.txt";
   test::VariableTemporaire xdg_{"XDG_DATA_HOME", donnees};
+#endif
   test::VariableTemporaire tz_{"TZ", "CET-1CEST,M3.5.0,M10.5.0/3"};
+  // What the tasks start: our test program, on every system.
+  const std::string programme = test::TestProgram();
   std::ostringstream out;
   std::ostringstream err;
 };
@@ -133,7 +156,7 @@ TEST_F(CliTest, UsageErrors) {
   }
   // Nothing ran.
   EXPECT_FALSE(Exists(dir.Path("fait")));
-  EXPECT_FALSE(Exists(dir.Path("donnees")));
+  EXPECT_TRUE(RienDansLesDonnees());
 }
 
 // Each reason for not reading a task file has its own message; a pipe or a device is refused at
@@ -142,8 +165,10 @@ TEST_F(CliTest, UnreadableTaskFileRunsNothing) {
   const std::string f = dir.WriteFile("t.txt", "CreateDirUTF8|" + dir.Path("fait"));
   const std::string absent = dir.Path("absent.txt");
   const std::string dossier = dir.MakeDir("un dossier");
+#ifndef _WIN32
   const std::string fifo = dir.Path("tube");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+#endif
   const std::string pasUnFichier =
       " n'est pas un fichier ordinaire (tube, périphérique ou socket).";
   const struct {
@@ -153,9 +178,13 @@ TEST_F(CliTest, UnreadableTaskFileRunsNothing) {
       {absent, "Erreur: le fichier \"" + absent + "\" n'a pas été trouvé."},
       {"", "Erreur: le fichier \"\" n'a pas été trouvé."},
       {dossier, "Erreur: \"" + dossier + "\" est un dossier, pas un fichier de tâches."},
+#ifdef _WIN32
+      {"NUL", "Erreur: \"NUL\"" + pasUnFichier},
+#else
       {fifo, "Erreur: \"" + fifo + "\"" + pasUnFichier},
       {"/dev/zero", "Erreur: \"/dev/zero\"" + pasUnFichier},
       {"/dev/null", "Erreur: \"/dev/null\"" + pasUnFichier},
+#endif
   };
   for (const auto& c : cas) {
     EXPECT_EQ(Lance({"run", f, "--", c.nom}), kErreur) << c.nom;
@@ -168,29 +197,31 @@ TEST_F(CliTest, UnreadableTaskFileRunsNothing) {
 
 TEST_F(CliTest, SucceedingRunWritesTheDefaultReport) {
   const std::string a = dir.Path("a");
-  const std::string f =
-      dir.WriteFile("t.txt", "CreateDirUTF8|" + a + "\r\n-Exec|/bin/false|\r\nExec|/bin/true|");
+  const std::string f = dir.WriteFile("t.txt", "CreateDirUTF8|" + a + "\r\n-Exec|" + programme +
+                                                   "|exit 1\r\nExec|" + programme + "|exit 0");
   EXPECT_EQ(Lance({"run", f}), kSucces);
   EXPECT_EQ(out.str(), "Tâche 1 exécutée: CreateDirUTF8( \"" + a +
                            "\" ).\n"
-                           "Tâche 3 exécutée: \"true\".\n"
+                           "Tâche 3 exécutée: \"programme_test\".\n"
                            "\n" +
                            Cloture(rapportParDefaut) + "\n");
   EXPECT_EQ(err.str(), "");
   EXPECT_EQ(ReadFileBytes(rapportParDefaut), "Tâche 1\r\nCreateDirUTF8( \"" + a +
                                                  "\" ).\r\nTâche 2\r\nTâche 3\r\n"
-                                                 "Exec( \"/bin/true\", \"\" )");
+                                                 "Exec( \"" +
+                                                 programme + "\", \"exit 0\" )");
   EXPECT_TRUE(Exists(a));
 }
 
 TEST_F(CliTest, FailedTaskGivesStatusOne) {
-  const std::string f = dir.WriteFile("t.txt", "Exec|/bin/false|\r\nExec|/bin/true|");
+  const std::string f =
+      dir.WriteFile("t.txt", "Exec|" + programme + "|exit 1\r\nExec|" + programme + "|exit 0");
   EXPECT_EQ(Lance({"run", f}), kTacheEchouee);
-  EXPECT_EQ(out.str(),
-            "Erreur dans la tâche 1: \"Exec|/bin/false|\".\n"
-            "Tâche 2 exécutée: \"true\".\n"
-            "\n" +
-                Cloture(rapportParDefaut) + "\n");
+  EXPECT_EQ(out.str(), "Erreur dans la tâche 1: \"Exec|" + programme +
+                           "|exit 1\".\n"
+                           "Tâche 2 exécutée: \"programme_test\".\n"
+                           "\n" +
+                           Cloture(rapportParDefaut) + "\n");
   EXPECT_EQ(err.str(), "");
 }
 
@@ -198,20 +229,22 @@ TEST_F(CliTest, FailedTaskGivesStatusOne) {
 // empty line, and LF alone ends lines too.
 TEST_F(CliTest, TaskFilesLoadedInOrder) {
   const std::string a = dir.Path("a");
+  const std::string b = dir.Path("a/b");
+  const std::string c = dir.Path("a/c");
   const std::string f1 = dir.WriteFile("1.txt", "CreateDirUTF8|" + a);
-  const std::string f2 = dir.WriteFile("2.txt", "CreateDirUTF8|" + a + "/b\r\n");
-  const std::string f3 = dir.WriteFile("-3.txt", "-x\nCreateDirUTF8|" + a + "/c");
+  const std::string f2 = dir.WriteFile("2.txt", "CreateDirUTF8|" + b + "\r\n");
+  const std::string f3 = dir.WriteFile("-3.txt", "-x\nCreateDirUTF8|" + c);
   const std::string rapport = dir.Path("r.txt");
   EXPECT_EQ(Lance({"run", "--report", rapport, f1, f2, "--", f3}), kSucces) << err.str();
   EXPECT_EQ(ReadFileBytes(rapport), "Tâche 1\r\nCreateDirUTF8( \"" + a +
                                         "\" ).\r\n"
                                         "Tâche 2\r\nCreateDirUTF8( \"" +
-                                        a +
-                                        "/b\" ).\r\n"
+                                        b +
+                                        "\" ).\r\n"
                                         "Tâche 3\r\nTâche 4\r\n"
                                         "Tâche 5\r\nCreateDirUTF8( \"" +
-                                        a + "/c\" ).");
-  EXPECT_TRUE(Exists(a + "/c"));
+                                        c + "\" ).");
+  EXPECT_TRUE(Exists(c));
 }
 
 TEST_F(CliTest, ReportOption) {
@@ -224,20 +257,25 @@ TEST_F(CliTest, ReportOption) {
   EXPECT_EQ(ReadFileBytes(dir.Path("r2.txt")), "Tâche 1");
   EXPECT_EQ(out.str(), "\n" + Cloture(dir.Path("r2.txt")) + "\n");
   // The default folder is left alone.
-  EXPECT_FALSE(Exists(dir.Path("donnees")));
+  EXPECT_TRUE(RienDansLesDonnees());
 }
 
 // A report that cannot be written gives status 3, over a failed task; a broken-off run keeps 2.
 TEST_F(CliTest, ReportThatCannotBeWritten) {
   const std::string absent = dir.Path("absent/r.txt");
+  const std::string lectureSeule = dir.WriteFile("lecture seule.txt", "ancien");
+  test::SetReadOnly(lectureSeule, true);
   const struct {
     std::string taches;
     std::string rapport;
     int statut;
   } cas[] = {
       {"-x", absent, kRapportNonEcrit},
+      {"-x", lectureSeule, kRapportNonEcrit},
+#ifndef _WIN32
       {"-x", "/dev/full", kRapportNonEcrit},  // no space left
-      {"Exec|/bin/false|", absent, kRapportNonEcrit},
+#endif
+      {"Exec|" + programme + "|exit 1", absent, kRapportNonEcrit},
       {"SupprimeFichiers|" + dir.path() + "||[|TousAges", absent, kErreur},
   };
   for (const auto& c : cas) {
@@ -251,9 +289,12 @@ TEST_F(CliTest, ReportThatCannotBeWritten) {
       EXPECT_EQ(sortie.substr(sortie.rfind("\n\n") + 1), "\n" + Cloture(c.rapport) + "\n");
     }
   }
+  EXPECT_EQ(ReadFileBytes(lectureSeule), "ancien");
 }
 
+#ifndef _WIN32
 // A report named with a line break: the closing line stays one line; the file has its real name.
+// (Windows names hold no control character.)
 TEST_F(CliTest, ReportNameWithALineBreak) {
   const std::string f = dir.WriteFile("t.txt", "-x");
   const std::string rapport = dir.Path("r\n\x01.txt");
@@ -262,6 +303,7 @@ TEST_F(CliTest, ReportNameWithALineBreak) {
                            "/r\\n\\x01.txt\" contient la liste des tâches accomplies.\n");
   EXPECT_EQ(ReadFileBytes(rapport), "Tâche 1");
 }
+#endif
 
 TEST_F(CliTest, BrokenOffRunGivesStatusTwo) {
   dir.WriteFile("garde/f.txt", "f");
@@ -284,8 +326,8 @@ TEST_F(CliTest, BrokenOffRunGivesStatusTwo) {
 // `check` prints one line per problem, each line numbered within its own file, and runs nothing.
 TEST_F(CliTest, CheckPrintsEachProblemAndRunsNothing) {
   const std::string fait = dir.Path("fait");
-  const std::string sain =
-      dir.WriteFile("sain.txt", "CreateDirUTF8|" + fait + "\r\n-inactive\r\n\r\nExec|/bin/true|");
+  const std::string sain = dir.WriteFile(
+      "sain.txt", "CreateDirUTF8|" + fait + "\r\n-inactive\r\n\r\nExec|" + programme + "|");
   const std::string faux =
       dir.WriteFile("faux.txt", "CreateDirUTF8|" + fait +
                                     "\r\ncopiedossier|/a||*|TousAges|/b|\r\nExec|/bin/true");
@@ -309,7 +351,7 @@ TEST_F(CliTest, CheckPrintsEachProblemAndRunsNothing) {
                 "vouliez-vous dire \"Exec\" ?\n");
   EXPECT_EQ(err.str(), "");
   EXPECT_FALSE(Exists(fait));
-  EXPECT_FALSE(Exists(donnees));  // no report either
+  EXPECT_TRUE(RienDansLesDonnees());  // no report either
 }
 
 // A task file that cannot be read gives the messages and the status of `run`; the other files are
@@ -331,7 +373,7 @@ TEST_F(CliTest, CheckOfUnreadableFiles) {
 }
 
 TEST_F(CliTest, CheckUsage) {
-  const std::string tiret = dir.WriteFile("-t.txt", "Exec|/bin/true|");
+  const std::string tiret = dir.WriteFile("-t.txt", "Exec|" + programme + "|");
   const struct {
     Args args;
     int statut;
@@ -413,15 +455,12 @@ TEST_F(CliTest, TerminalFollowsTheCounterPastAnErrorLine) {
       << out.str();
 }
 
-// The built program, end to end.
+#ifndef _WIN32
+// The built program, end to end, started through the shell. On Windows,
+// tests/windows/ligne_de_commande_windows_test.cpp starts it as Windows programs are started.
 class ProgrammeTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* exe = std::getenv("QUERNEL_CLI_EXE");
-    // The test runner names the built program; without it these tests would prove nothing.
-    if (exe == nullptr || *exe == '\0') FAIL() << "QUERNEL_CLI_EXE is not set";
-    exe_ = exe;
-  }
+  void SetUp() override { exe_ = test::CliProgram(); }
 
   // Runs the program in the temporary folder with `args` (already quoted for the shell), for
   // at most `secondes`: a program that would block gives the status of `timeout`.
@@ -734,6 +773,7 @@ TEST_F(ProgrammeTest, DryRunChangesNothing) {
   EXPECT_FALSE(Exists(dir.Path("donnees")));
   EXPECT_FALSE(Exists(dir.Path("nouveau")));
 }
+#endif  // _WIN32
 
 }  // namespace
 }  // namespace quernel::cli

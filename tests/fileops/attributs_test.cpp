@@ -1,11 +1,21 @@
 #include "fileops/attributs.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#undef DeleteFile
+#include <filesystem>
+#else
+#include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <string>
 #include <vector>
@@ -21,6 +31,7 @@ namespace {
 using test::ScopedTempDir;
 using Lignes = std::vector<std::string>;
 
+#ifndef _WIN32
 mode_t Mode(const std::string& p) {
   struct stat st;
   EXPECT_EQ(lstat(p.c_str(), &st), 0) << p;
@@ -53,6 +64,7 @@ class Immuable {
   std::string chemin_;
   bool ok_ = false;
 };
+#endif
 
 class Attributs : public test::AvecRapport {
  protected:
@@ -74,8 +86,23 @@ TEST_F(Attributs, UnFichierEnLectureSeuleSurTrois) {
   test::SetReadOnly(b, true);
   EXPECT_TRUE(Enleve(t.path(), false, ""));
   EXPECT_EQ(Rapport(), Lignes{"OteAttributs= " + b});
-  EXPECT_NE(Mode(b) & S_IWUSR, 0u);
+  EXPECT_FALSE(test::IsReadOnly(b));
 }
+
+#ifdef _WIN32
+// Only the read-only attribute goes: hidden and system stay.
+TEST_F(Attributs, LesAutresAttributsRestent) {
+  const std::string p = t.WriteFile("cache");
+  const std::wstring large = std::filesystem::path(std::u8string(p.begin(), p.end())).wstring();
+  ASSERT_TRUE(SetFileAttributesW(
+      large.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+  EXPECT_TRUE(Enleve(t.path(), false, ""));
+  EXPECT_EQ(GetFileAttributesW(large.c_str()) &
+                (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM),
+            static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+  EXPECT_EQ(Rapport(), Lignes{"OteAttributs= " + p});
+}
+#else
 
 TEST_F(Attributs, LesAutresBitsRestent) {
   struct {
@@ -99,6 +126,7 @@ TEST_F(Attributs, LesAutresBitsRestent) {
   }
   EXPECT_EQ(Rapport(), attendu);
 }
+#endif
 
 TEST_F(Attributs, RienAFaireRienAEcrire) {
   t.WriteFile("a");
@@ -113,20 +141,32 @@ TEST_F(Attributs, SousDossiersApresEtDossiersJamaisChanges) {
   const std::string a = t.WriteFile("s/a.txt"), b = t.WriteFile("b.txt");
   t.WriteFile("s/c.doc");
   for (const std::string& p : {a, b, t.Path("s/c.doc")}) test::SetReadOnly(p, true);
+#ifdef _WIN32
+  test::SetReadOnly(t.Path("s"), true);
+#else
   ASSERT_EQ(chmod(t.Path("s").c_str(), 0555), 0);
+#endif
   EXPECT_TRUE(Enleve(t.path(), true, "*.txt"));
   EXPECT_EQ(Rapport(), (Lignes{"OteAttributs= " + b, "OteAttributs= " + a}));
+  EXPECT_TRUE(test::IsReadOnly(t.Path("s/c.doc")));
+#ifdef _WIN32
+  if (test::RunningUnderWine()) {
+    GTEST_SKIP() << "wine keeps no read-only attribute on a folder: the folder's part of this case "
+                    "runs on a real Windows";
+  }
+  EXPECT_TRUE(test::IsReadOnly(t.Path("s")));
+#else
   EXPECT_EQ(Mode(t.Path("s")), 0555u);
-  EXPECT_EQ(Mode(t.Path("s/c.doc")) & S_IWUSR, 0u);
+#endif
 }
 
 TEST_F(Attributs, UnLienNeChangePasSaCible) {
   ScopedTempDir dehors;
   const std::string cible = dehors.WriteFile("cible");
   test::SetReadOnly(cible, true);
-  ASSERT_EQ(symlink(cible.c_str(), t.Path("lien").c_str()), 0);
+  QUERNEL_MAKE_LINK(cible, t.Path("lien"));
   EXPECT_TRUE(Enleve(t.path(), false, ""));
-  EXPECT_EQ(Mode(cible) & S_IWUSR, 0u);
+  EXPECT_TRUE(test::IsReadOnly(cible));
   EXPECT_EQ(Rapport(), Lignes{});
 }
 
@@ -140,7 +180,7 @@ TEST_F(Attributs, FiltreInvalideAvantToutAttribut) {
   const std::string a = t.WriteFile("a");
   test::SetReadOnly(a, true);
   EXPECT_THROW((void)EnleveAttributs(t.path(), false, "[!]"), EMaskError);
-  EXPECT_EQ(Mode(a) & S_IWUSR, 0u);
+  EXPECT_TRUE(test::IsReadOnly(a));
   EXPECT_EQ(Rapport(), Lignes{});
 }
 
@@ -158,6 +198,10 @@ TEST_F(Attributs, EtapeReussie) {
   EXPECT_EQ(Rapport(), (Lignes{"OteAttributs= " + a, appel}));
 }
 
+#ifndef _WIN32
+// A file that refuses the change whoever asks: the immutable flag of Linux file systems. Windows
+// has no attribute that refuses its own change; a file held open by another program does not
+// stop a change of its attributes either.
 TEST_F(Attributs, UnFichierRefuseLeChangement) {
   const std::string a = t.WriteFile("a"), b = t.WriteFile("b"), c = t.WriteFile("c");
   for (const std::string& p : {a, b, c}) test::SetReadOnly(p, true);
@@ -173,6 +217,7 @@ TEST_F(Attributs, UnFichierRefuseLeChangement) {
                                "OteAttributs= " + c, "ERREUR " + appel}));
   EXPECT_EQ(Mode(b) & S_IWUSR, 0u);
 }
+#endif
 
 }  // namespace
 }  // namespace quernel

@@ -42,8 +42,10 @@ TEST(VisibleTest, ControlBytesShownOthersKept) {
   }
 }
 
+#ifndef _WIN32
 // Real files and folders whose names hold control characters: every action stays one line, in the
-// output list and in the report.
+// output list and in the report. Windows names no file with a control character; its Exec
+// parameters are the test below.
 class NomsDeControle : public test::AvecRapport {
  protected:
   ScopedTempDir t;
@@ -128,6 +130,23 @@ TEST_F(NomsDeControle, DossiersEtProgrammes) {
                     "Erreur dans la tâche 4: \"Exec|/bin/false|\\x1b[2J\"."}));
   EXPECT_EQ(Rapport(), (Lignes{creation, suppression, "Exec( \"/bin/true\", \"a\\tb\" )",
                                "ERREUR Exec( \"/bin/false\", \"\\x1b[2J\" )."}));
+}
+#endif
+
+// Control characters in a program's parameters: every line stays one line.
+TEST(ParametresDeControle, ExecAffichesVisibles) {
+  test::SortieMemoire sortie;
+  test::HorlogeFixe horloge{1700000000};
+  CanalSortie canal;
+  ContexteTache ctx{sortie, horloge, canal};
+  const std::string programme = test::TestProgram();
+  EXPECT_TRUE(EtapeExec(ctx, 3, "Exec|" + programme + "|exit 0\t"));
+  EXPECT_FALSE(EtapeExec(ctx, 4, "Exec|" + programme + "|exit 1 \x1b[2J"));
+  EXPECT_EQ(sortie.lignes,
+            (Lignes{"Tâche 3 exécutée: \"programme_test\".",
+                    "Erreur dans la tâche 4: \"Exec|" + programme + "|exit 1 \\x1b[2J\"."}));
+  EXPECT_EQ(canal.Lignes(), (Lignes{"Exec( \"" + programme + "\", \"exit 0\\t\" )",
+                                    "ERREUR Exec( \"" + programme + "\", \"exit 1 \\x1b[2J\" )."}));
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "fileops/copie.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,6 +31,8 @@ constexpr std::int64_t kMaintenant = 1267621509;
 constexpr std::int64_t kJour = 86400;
 
 std::string Q(const std::string& s) { return "\"" + s + "\""; }
+// A path written with '/', with the platform's delimiter.
+std::string D(std::string_view s) { return test::WithDelims(s); }
 std::string LigneCopie(const std::string& src, const std::string& dst) {
   return "CopyFile( " + Q(src) + ", " + Q(dst) + ", \"True\" )";
 }
@@ -55,6 +57,48 @@ class CopieTest : public test::AvecRapport {
   test::SortieMemoire sortie;
   test::HorlogeFixe horloge{kMaintenant};
 };
+
+#ifdef _WIN32
+
+TEST(ExtraisDossier, FolderPartBeforeLastDelimiter) {
+  struct Cas {
+    const char* entree;
+    const char* attendu;
+  };
+  const Cas cas[] = {
+      {"a\\b\\c.txt", "a\\b"},    {"a", ""},       {"\\x", ""}, {"a\\", "a"},     {"", ""},
+      {"é\\ü.txt", "é"},          {"C:\\x", "C:"}, {"C:", "C"}, {"a/b.txt", "a"},  // the slash, the
+                                                                                   // backslash and
+                                                                                   // the colon all
+                                                                                   // end the folder
+                                                                                   // part
+      {"d\\a/b:c.txt", "d\\a/b"},
+  };
+  for (const Cas& c : cas) EXPECT_EQ(c.attendu, ExtraisDossier(c.entree)) << c.entree;
+}
+
+TEST(CreateRelativePath, RestBehindTheBase) {
+  struct Cas {
+    const char* nom;
+    const char* base;
+    const char* attendu;
+  };
+  const Cas cas[] = {
+      {"C:\\src\\sub\\a.txt", "C:\\src", "sub\\a.txt"},
+      {"C:\\src\\sub\\a.txt", "C:\\src\\", "sub\\a.txt"},
+      {"C:\\x\\a.txt", "C:\\", "x\\a.txt"},              // a drive root as the base
+      {"C:\\SRC\\Sub\\a.txt", "c:\\src", "Sub\\a.txt"},  // leading part without regard to case
+      {"C:\\src", "C:\\src", ""},
+      {"C:\\src", "C:\\src\\", ""},
+      {"rel\\a.txt", "rel", "a.txt"},
+      {"C:\\srcx\\a.txt", "C:\\src", "C:\\srcx\\a.txt"},  // not below the base
+  };
+  for (const Cas& c : cas) {
+    EXPECT_EQ(c.attendu, CreateRelativePath(c.nom, c.base)) << c.nom << " in " << c.base;
+  }
+}
+
+#else
 
 TEST(ExtraisDossier, FolderPartBeforeLastSlash) {
   struct Cas {
@@ -99,6 +143,8 @@ TEST(CreateRelativePath, RestBehindTheBase) {
   }
 }
 
+#endif  // _WIN32
+
 // The line of the worked example: old files of the filter, subfolders included, into a
 // date-time folder with a sub-folder suffix.
 TEST_F(CopieTest, WorkedExample) {
@@ -121,24 +167,24 @@ TEST_F(CopieTest, WorkedExample) {
   ContexteTache ctx{sortie, horloge, canal};
   const std::string ligne = "CopieDossier|" + src +
                             "|Inclure les sous-dossiers|*.doc;*.txt|-1440|" + dst +
-                            "|Créer dossier date-heure/Travail";
+                            "|Créer dossier date-heure" + D("/Travail");
   const std::string dateHeure = FormatDossierDateHeure(kMaintenant);
   ASSERT_EQ("100303140509", dateHeure);
   EXPECT_TRUE(EtapeCopieDossier(ctx, 7, ligne, dateHeure));
 
-  const std::string d = dst + "/100303140509/Travail";
+  const std::string d = dst + D("/100303140509/Travail");
   EXPECT_EQ((Lignes{"Tâche 7", "2 fichiers copiés"}), sortie.lignes);
   EXPECT_EQ((Lignes{
-                LigneDossierEtape(dst + "/100303140509"),
+                LigneDossierEtape(dst + D("/100303140509")),
                 LigneDossierEtape(d),
                 "CopieDossier( " + Q(src) +
                     ", \"Inclure les sous-dossiers\", \"*.doc;*.txt\", "
                     "\"-1440\", " +
                     Q(d) + " ).",
-                LigneDossier(d + "/sub"),
-                LigneDossier(d + "/sub/neuf"),
-                LigneCopie(src + "/a.doc", d + "/a.doc"),
-                LigneCopie(src + "/sub/d.txt", d + "/sub/d.txt"),
+                LigneDossier(d + D("/sub")),
+                LigneDossier(d + D("/sub/neuf")),
+                LigneCopie(src + D("/a.doc"), d + D("/a.doc")),
+                LigneCopie(src + D("/sub/d.txt"), d + D("/sub/d.txt")),
             }),
             Rapport());
   EXPECT_EQ((Lignes{"100303140509/", "100303140509/Travail/", "100303140509/Travail/a.doc",
@@ -146,8 +192,8 @@ TEST_F(CopieTest, WorkedExample) {
                     "100303140509/Travail/sub/neuf/"}),
             ListTree(dst));
   long ns = 0;
-  EXPECT_EQ(vieux, MTime(d + "/sub/d.txt", &ns));
-  EXPECT_EQ(250, ns);
+  EXPECT_EQ(vieux, MTime(d + D("/sub/d.txt"), &ns));
+  EXPECT_EQ(test::StoredNanoseconds(250), ns);
 }
 
 TEST_F(CopieTest, StepDestinationFolders) {
@@ -165,20 +211,20 @@ TEST_F(CopieTest, StepDestinationFolders) {
 
   // The suffix follows the date-time name without a delimiter; both folders are made.
   EXPECT_TRUE(EtapeCopieDossier(ctx, 3, debut + "Créer dossier date-heureX", "100303140509"));
-  EXPECT_EQ(
-      (Lignes{LigneDossierEtape(dest + "/100303140509"), LigneDossierEtape(dest + "/100303140509X"),
-              appel + Q(dest + "/100303140509X") + " )."}),
-      Rapport());
-  EXPECT_TRUE(test::Exists(dest + "/100303140509X"));
+  EXPECT_EQ((Lignes{LigneDossierEtape(dest + D("/100303140509")),
+                    LigneDossierEtape(dest + D("/100303140509X")),
+                    appel + Q(dest + D("/100303140509X")) + " )."}),
+            Rapport());
+  EXPECT_TRUE(test::Exists(dest + D("/100303140509X")));
 
   // The same second again: the folder is there, no creation line.
   EXPECT_TRUE(EtapeCopieDossier(ctx, 4, debut + "Créer dossier date-heure", "100303140509"));
-  EXPECT_EQ((Lignes{appel + Q(dest + "/100303140509") + " )."}), Rapport());
+  EXPECT_EQ((Lignes{appel + Q(dest + D("/100303140509")) + " )."}), Rapport());
 
   // The option word in lower case asks for nothing.
   EXPECT_TRUE(EtapeCopieDossier(ctx, 5, debut + "créer dossier date-heure", "100303140510"));
   EXPECT_EQ((Lignes{appel + Q(dest) + " )."}), Rapport());
-  EXPECT_FALSE(Exists(dest + "/100303140510"));
+  EXPECT_FALSE(Exists(dest + D("/100303140510")));
 
   EXPECT_EQ((Lignes{"Tâche 1", "0 fichier copié", "Tâche 2", "0 fichier copié", "Tâche 3",
                     "0 fichier copié", "Tâche 4", "0 fichier copié", "Tâche 5", "0 fichier copié"}),
@@ -200,20 +246,20 @@ TEST_F(CopieTest, TwoTasksOfOneRunShareTheDateTimeName) {
   env.fichierRapport = tmp.Path("rapport.txt");
   const ResultatExecution r = ExecuteLesTaches(taches, env);
   EXPECT_TRUE(r.toutesReussies);
-  EXPECT_EQ("a", ReadFileBytes(d1 + "/100303140509/a.txt"));
-  EXPECT_EQ("a", ReadFileBytes(d2 + "/100303140509/a.txt"));
+  EXPECT_EQ("a", ReadFileBytes(d1 + D("/100303140509/a.txt")));
+  EXPECT_EQ("a", ReadFileBytes(d2 + D("/100303140509/a.txt")));
   const Lignes rapport = test::LignesCRLF(ReadFileBytes(env.fichierRapport));
   EXPECT_EQ((Lignes{
                 "Tâche 1",
-                LigneDossierEtape(d1 + "/100303140509"),
+                LigneDossierEtape(d1 + D("/100303140509")),
                 "CopieDossier( " + Q(src) + ", \"\", \"*\", \"TousAges\", " +
-                    Q(d1 + "/100303140509") + " ).",
-                LigneCopie(src + "/a.txt", d1 + "/100303140509/a.txt"),
+                    Q(d1 + D("/100303140509")) + " ).",
+                LigneCopie(src + D("/a.txt"), d1 + D("/100303140509/a.txt")),
                 "Tâche 2",
-                LigneDossierEtape(d2 + "/100303140509"),
+                LigneDossierEtape(d2 + D("/100303140509")),
                 "CopieDossier( " + Q(src) + ", \"\", \"*\", \"TousAges\", " +
-                    Q(d2 + "/100303140509") + " ).",
-                LigneCopie(src + "/a.txt", d2 + "/100303140509/a.txt"),
+                    Q(d2 + D("/100303140509")) + " ).",
+                LigneCopie(src + D("/a.txt"), d2 + D("/100303140509/a.txt")),
             }),
             rapport);
 }
@@ -224,12 +270,12 @@ TEST_F(CopieTest, NestedOnlyMatchCreatesParentsFirstOnce) {
   const std::string src = tmp.Path("src");
   const std::string dst = tmp.MakeDir("dst");
   EXPECT_TRUE(Copie(src, true, "*.txt", "TousAges", dst));
-  EXPECT_EQ(
-      (Lignes{LigneDossier(dst + "/a"), LigneDossier(dst + "/a/b"), LigneDossier(dst + "/a/b/c"),
-              LigneCopie(src + "/a/b/c/f.txt", dst + "/a/b/c/f.txt")}),
-      Rapport());
+  EXPECT_EQ((Lignes{LigneDossier(dst + D("/a")), LigneDossier(dst + D("/a/b")),
+                    LigneDossier(dst + D("/a/b/c")),
+                    LigneCopie(src + D("/a/b/c/f.txt"), dst + D("/a/b/c/f.txt"))}),
+            Rapport());
   EXPECT_TRUE(Copie(src, true, "*.txt", "TousAges", dst));
-  EXPECT_EQ((Lignes{LigneCopie(src + "/a/b/c/f.txt", dst + "/a/b/c/f.txt")}), Rapport());
+  EXPECT_EQ((Lignes{LigneCopie(src + D("/a/b/c/f.txt"), dst + D("/a/b/c/f.txt"))}), Rapport());
 }
 
 TEST_F(CopieTest, FilesOnlyAtTopCreateNoSubfolder) {
@@ -245,7 +291,8 @@ TEST_F(CopieTest, FilesOnlyAtTopCreateNoSubfolder) {
   EXPECT_EQ((Lignes{"a.txt"}), ListTree(tmp.Path("dst2")));
 }
 
-// "A" and "a" are two folders here: both are mirrored.
+#ifndef _WIN32
+// "A" and "a" are two folders here: both are mirrored. On Windows they are one folder.
 TEST_F(CopieTest, FoldersDifferingByCaseAreBothCreated) {
   tmp.WriteFile("src/A/1.txt", "1");
   tmp.WriteFile("src/a/2.txt", "2");
@@ -261,6 +308,8 @@ TEST_F(CopieTest, NamesWithBackslashOrColonStayNames) {
   EXPECT_TRUE(Copie(tmp.Path("src"), true, "*", "TousAges", dst));
   EXPECT_EQ((Lignes{"d/", "d/x\\y:z.txt"}), ListTree(dst));
 }
+
+#endif  // On Windows a backslash or a colon is a delimiter, never part of a name.
 
 TEST_F(CopieTest, AgeModesAroundTheirThresholds) {
   // The threshold of 60 minutes is the two-second slot of kMaintenant - 3600 (an odd second, so
@@ -288,10 +337,10 @@ TEST_F(CopieTest, AgeModesAroundTheirThresholds) {
     const std::string dst = t.MakeDir("dst");
     sortie.Efface();
     EXPECT_TRUE(Copie(t.Path("src"), false, "*", c.age, dst)) << c.age;
-    EXPECT_EQ(c.copie, Exists(dst + "/f.txt")) << c.age << " " << c.temps;
+    EXPECT_EQ(c.copie, Exists(dst + D("/f.txt"))) << c.age << " " << c.temps;
     EXPECT_EQ((Lignes{c.copie ? "1 fichiers copiés" : "0 fichier copié"}), sortie.lignes) << c.age;
     const Lignes attendu =
-        c.copie ? Lignes{LigneCopie(t.Path("src/f.txt"), dst + "/f.txt")} : Lignes{};
+        c.copie ? Lignes{LigneCopie(t.Path("src/f.txt"), dst + D("/f.txt"))} : Lignes{};
     EXPECT_EQ(attendu, Rapport()) << c.age;
   }
 }
@@ -304,7 +353,7 @@ TEST_F(CopieTest, NoCopyModeStillMirrorsFolders) {
     sortie.Efface();
     EXPECT_TRUE(Copie(t.Path("src"), true, "*", age, dst)) << age;
     EXPECT_EQ((Lignes{"sub/"}), ListTree(dst)) << age;
-    EXPECT_EQ((Lignes{LigneDossier(dst + "/sub")}), Rapport()) << age;
+    EXPECT_EQ((Lignes{LigneDossier(dst + D("/sub"))}), Rapport()) << age;
     EXPECT_EQ((Lignes{"0 fichier copié"}), sortie.lignes) << age;
   }
 }
@@ -328,14 +377,14 @@ TEST_F(CopieTest, UpdateModeComparesTwoSecondSlots) {
     const std::string dst = t.MakeDir("dst");
     if (c.destination) SetMTime(t.WriteFile("dst/f.txt", "ancien"), c.tempsDest);
     EXPECT_TRUE(Copie(t.Path("src"), false, "*", "MiseAJour", dst)) << c.nom;
-    EXPECT_EQ(c.copie ? "nouveau" : "ancien", ReadFileBytes(dst + "/f.txt")) << c.nom;
+    EXPECT_EQ(c.copie ? "nouveau" : "ancien", ReadFileBytes(dst + D("/f.txt"))) << c.nom;
     const Lignes attendu =
-        c.copie ? Lignes{LigneCopie(t.Path("src/f.txt"), dst + "/f.txt")} : Lignes{};
+        c.copie ? Lignes{LigneCopie(t.Path("src/f.txt"), dst + D("/f.txt"))} : Lignes{};
     EXPECT_EQ(attendu, Rapport()) << c.nom;
     if (c.copie) {
       long ns = 0;
-      EXPECT_EQ(t0 + 1, MTime(dst + "/f.txt", &ns)) << c.nom;
-      EXPECT_EQ(777, ns) << c.nom;
+      EXPECT_EQ(t0 + 1, MTime(dst + D("/f.txt"), &ns)) << c.nom;
+      EXPECT_EQ(test::StoredNanoseconds(777), ns) << c.nom;
     }
   }
 }
@@ -358,8 +407,8 @@ TEST_F(CopieTest, EveryFileModeOverwritesNewerDestination) {
   const std::string dst = tmp.MakeDir("dst");
   SetMTime(tmp.WriteFile("dst/a.txt", "destination plus récente"), 2000000000);
   EXPECT_TRUE(Copie(tmp.Path("src"), false, "*", "TousAges", dst));
-  EXPECT_EQ("source", ReadFileBytes(dst + "/a.txt"));
-  EXPECT_EQ(1000000000, MTime(dst + "/a.txt"));
+  EXPECT_EQ("source", ReadFileBytes(dst + D("/a.txt")));
+  EXPECT_EQ(1000000000, MTime(dst + D("/a.txt")));
 }
 
 // One file per folder, so that the listing's order is fixed: top, then sub, then sub/sub.
@@ -371,13 +420,14 @@ TEST_F(CopieTest, ReadOnlyDestinationBetweenTwoGoodFiles) {
   const std::string dst = tmp.MakeDir("dst");
   SetReadOnly(tmp.WriteFile("dst/sub/b.txt", "protégé"), true);
   EXPECT_FALSE(Copie(src, true, "*", "TousAges", dst));
-  EXPECT_EQ((Lignes{"2 fichiers copiés", LigneEchecSortie(src + "/sub/b.txt")}), sortie.lignes);
-  EXPECT_EQ((Lignes{LigneDossier(dst + "/sub/sub"), LigneCopie(src + "/a.txt", dst + "/a.txt"),
-                    LigneErreur(src + "/sub/b.txt", dst + "/sub/b.txt"),
-                    LigneCopie(src + "/sub/sub/c.txt", dst + "/sub/sub/c.txt")}),
-            Rapport());
-  EXPECT_EQ("protégé", ReadFileBytes(dst + "/sub/b.txt"));
-  EXPECT_EQ("c", ReadFileBytes(dst + "/sub/sub/c.txt"));
+  EXPECT_EQ((Lignes{"2 fichiers copiés", LigneEchecSortie(src + D("/sub/b.txt"))}), sortie.lignes);
+  EXPECT_EQ(
+      (Lignes{LigneDossier(dst + D("/sub/sub")), LigneCopie(src + D("/a.txt"), dst + D("/a.txt")),
+              LigneErreur(src + D("/sub/b.txt"), dst + D("/sub/b.txt")),
+              LigneCopie(src + D("/sub/sub/c.txt"), dst + D("/sub/sub/c.txt"))}),
+      Rapport());
+  EXPECT_EQ("protégé", ReadFileBytes(dst + D("/sub/b.txt")));
+  EXPECT_EQ("c", ReadFileBytes(dst + D("/sub/sub/c.txt")));
 }
 
 TEST_F(CopieTest, MissingSourceWritesOnlyTheCounter) {
@@ -391,7 +441,11 @@ TEST_F(CopieTest, MissingSourceWritesOnlyTheCounter) {
 // A copy that cannot complete leaves the old destination and no temporary file.
 TEST_F(CopieTest, FailedCopiesKeepOldDestination) {
   const std::string src = tmp.MakeDir("src");
-  ASSERT_EQ(0, symlink(tmp.Path("src/parti.txt").c_str(), tmp.Path("src/lien.txt").c_str()));
+  // A source gone since the listing: a link that leads nowhere, where links can be made.
+  bool sansLien = false;
+  const std::string pourquoi =
+      test::MakeLink(tmp.Path("src/parti.txt"), tmp.Path("src/lien.txt"), sansLien);
+  ASSERT_TRUE(pourquoi.empty() || sansLien) << pourquoi;
   tmp.WriteFile("src/occupe.txt", "source");
   const std::string dst = tmp.MakeDir("dst");
   tmp.WriteFile("dst/lien.txt", "ancien");
@@ -402,15 +456,16 @@ TEST_F(CopieTest, FailedCopiesKeepOldDestination) {
     const char* mode;
     std::vector<std::string> tentes;
   };
-  const Cas cas[] = {
+  std::vector<Cas> cas = {
       {"TousAges", {"lien.txt", "occupe.txt"}},
       {"MiseAJour", {"occupe.txt"}},
   };
+  if (!pourquoi.empty()) cas[0].tentes = {"occupe.txt"};
   for (const Cas& c : cas) {
     sortie.Efface();
     EXPECT_FALSE(Copie(src, false, "*", c.mode, dst)) << c.mode;
-    EXPECT_EQ("ancien", ReadFileBytes(dst + "/lien.txt")) << c.mode;
-    EXPECT_EQ("garde", ReadFileBytes(dst + "/occupe.txt/garde.txt")) << c.mode;
+    EXPECT_EQ("ancien", ReadFileBytes(dst + D("/lien.txt"))) << c.mode;
+    EXPECT_EQ("garde", ReadFileBytes(dst + D("/occupe.txt/garde.txt"))) << c.mode;
     EXPECT_EQ(Lignes{}, test::CopyLeftovers(dst)) << c.mode;
     const Lignes rapport = Rapport();
     ASSERT_EQ(c.tentes.size(), rapport.size()) << c.mode;
@@ -418,9 +473,9 @@ TEST_F(CopieTest, FailedCopiesKeepOldDestination) {
     EXPECT_EQ("0 fichier copié", sortie.lignes[0]) << c.mode;
     // Two files of one folder come in the system's order.
     for (const std::string& nom : c.tentes) {
-      const std::string ligne = LigneErreur(src + "/" + nom, dst + "/" + nom);
+      const std::string ligne = LigneErreur(src + D("/") + nom, dst + D("/") + nom);
       EXPECT_EQ(1, std::count(rapport.begin(), rapport.end(), ligne)) << c.mode << " " << nom;
-      const std::string echec = LigneEchecSortie(src + "/" + nom);
+      const std::string echec = LigneEchecSortie(src + D("/") + nom);
       EXPECT_EQ(1, std::count(sortie.lignes.begin(), sortie.lignes.end(), echec))
           << c.mode << " " << nom;
     }
@@ -433,23 +488,22 @@ TEST_F(CopieTest, EmptyDestinationCopiesNothingHere) {
   tmp.WriteFile("src/sub/b.txt", "b");
   const std::string src = tmp.Path("src");
   const std::string ici = tmp.MakeDir("ici");
-  char ancien[4096];
-  ASSERT_NE(nullptr, getcwd(ancien, sizeof ancien));
-  ASSERT_EQ(0, chdir(ici.c_str()));
+  const std::filesystem::path ancien = std::filesystem::current_path();
+  std::filesystem::current_path(std::filesystem::path(std::u8string(ici.begin(), ici.end())));
   const bool ok = Copie(src, true, "*", "TousAges", "");
   const bool okMaj = Copie(src, true, "*", "MiseAJour", "");
-  ASSERT_EQ(0, chdir(ancien));
+  std::filesystem::current_path(ancien);
   EXPECT_FALSE(ok);
   EXPECT_FALSE(okMaj);
   EXPECT_EQ(Lignes{}, ListTree(ici));
-  const Lignes une = {LigneErreur(src + "/a.txt", "a.txt"),
-                      LigneErreur(src + "/sub/b.txt", "sub/b.txt")};
+  const Lignes une = {LigneErreur(src + D("/a.txt"), "a.txt"),
+                      LigneErreur(src + D("/sub/b.txt"), D("sub/b.txt"))};
   Lignes deux = une;
   deux.insert(deux.end(), une.begin(), une.end());
   EXPECT_EQ(deux, Rapport());
-  EXPECT_EQ((Lignes{"0 fichier copié", LigneEchecSortie(src + "/a.txt"),
-                    LigneEchecSortie(src + "/sub/b.txt"), "0 fichier copié",
-                    LigneEchecSortie(src + "/a.txt"), LigneEchecSortie(src + "/sub/b.txt")}),
+  EXPECT_EQ((Lignes{"0 fichier copié", LigneEchecSortie(src + D("/a.txt")),
+                    LigneEchecSortie(src + D("/sub/b.txt")), "0 fichier copié",
+                    LigneEchecSortie(src + D("/a.txt")), LigneEchecSortie(src + D("/sub/b.txt"))}),
             sortie.lignes);
 }
 
@@ -477,9 +531,10 @@ TEST_F(CopieTest, MissingDestinationFolderFailsEveryFile) {
   const std::string src = tmp.Path("src");
   const std::string dst = tmp.Path("absent");
   EXPECT_FALSE(Copie(src, true, "*", "TousAges", dst));
-  EXPECT_EQ((Lignes{LigneDossier(dst + "/sub"), LigneErreur(src + "/a.txt", dst + "/a.txt"),
-                    LigneErreur(src + "/sub/b.txt", dst + "/sub/b.txt")}),
-            Rapport());
+  EXPECT_EQ(
+      (Lignes{LigneDossier(dst + D("/sub")), LigneErreur(src + D("/a.txt"), dst + D("/a.txt")),
+              LigneErreur(src + D("/sub/b.txt"), dst + D("/sub/b.txt"))}),
+      Rapport());
   EXPECT_FALSE(Exists(dst));
 }
 
@@ -494,7 +549,7 @@ TEST_F(CopieTest, SeveralThreadsWriteWhatOneWrites) {
   for (int d = 0; d < 6; ++d) {
     for (int f = 0; f < 45; ++f) {
       fichiers.push_back(
-          {"d" + std::to_string(d) + "/f" + std::to_string(f) + ".txt", (d * 45 + f) % 17 == 5});
+          {"d" + std::to_string(d) + D("/f") + std::to_string(f) + ".txt", (d * 45 + f) % 17 == 5});
     }
   }
   for (const Fichier& f : fichiers) tmp.WriteFile("src/" + f.nom, "contenu de " + f.nom);

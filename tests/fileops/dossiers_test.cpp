@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <filesystem>
 
 #include <atomic>
 #include <cstdint>
@@ -105,9 +105,16 @@ TEST_F(DossiersTest, DeleteDirectory) {
 }
 
 TEST_F(DossiersTest, ExecSuccessAndFailure) {
+  const std::string programme = test::TestProgram();
   // A program name with two dots: the success line shows it without its last extension.
+#ifdef _WIN32
+  const std::string outil = t.Path("outil.old.exe");
+#else
   const std::string outil = t.Path("outil.old.sh");
-  ASSERT_EQ(symlink("/bin/sh", outil.c_str()), 0);
+#endif
+  std::filesystem::copy_file(
+      std::filesystem::path(std::u8string(programme.begin(), programme.end())),
+      std::filesystem::path(std::u8string(outil.begin(), outil.end())));
   struct Cas {
     std::string programme;
     std::string parametres;
@@ -115,9 +122,12 @@ TEST_F(DossiersTest, ExecSuccessAndFailure) {
     const char* nom;  // the name the success line shows
   };
   const Cas cas[] = {
-      {"/bin/sh", "-c \"exit 0\"", true, "sh"},       {outil, "-c \"exit 0\"", true, "outil.old"},
-      {"/bin/sh", "-c \"exit 1\"", false, ""},        {"/bin/sh", "-c \"exit 255\"", false, ""},
-      {"/bin/sh", "-c \"kill -KILL $$\"", false, ""}, {t.Path("absent.exe"), "", false, ""},
+      {programme, "exit 0", true, "programme_test"},
+      {outil, "exit 0", true, "outil.old"},
+      {programme, "exit 1", false, ""},
+      {programme, "exit 255", false, ""},
+      {programme, "crash", false, ""},
+      {t.Path("absent.exe"), "", false, ""},
   };
   for (const Cas& c : cas) {
     const std::string ligne = "Exec|" + c.programme + "|" + c.parametres;
@@ -133,12 +143,12 @@ TEST_F(DossiersTest, ExecParametersReachTheProgramWhole) {
   // Longer than 255 bytes, with quotes and a redirection sign that must not act as one.
   const std::string sortie = t.Path("args.txt");
   const std::string long300(300, 'z');
-  const std::string params =
-      "-c \"printf '%s;' \\\"$@\\\" > '" + sortie + "'\" sh \">\" " + long300 + " fin";
-  const std::string ligne = "Exec|/bin/sh|" + params;
+  const std::string params = "args \"" + sortie + "\" \">\" " + long300 + " fin";
+  const std::string ligne = "Exec|" + test::TestProgram() + "|" + params;
   Verifie(EtapeExec, 1, ligne,
-          {true, "Tâche 1 exécutée: \"sh\".", "Exec( \"/bin/sh\", \"" + params + "\" )"});
-  EXPECT_EQ(test::ReadFileBytes(sortie), ">;" + long300 + ";fin;");
+          {true, "Tâche 1 exécutée: \"programme_test\".",
+           "Exec( \"" + test::TestProgram() + "\", \"" + params + "\" )"});
+  EXPECT_EQ(test::ReadFileBytes(sortie), ">\n" + long300 + "\nfin\n");
 }
 
 TEST_F(DossiersTest, ExecFieldsTakenFromTheRight) {

@@ -2,13 +2,13 @@
 // swapped in after the listing, skip a file deep down, touch the root of the file system, leave a
 // file done but unsaid when stopped, or take a temporary file for a user's.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,6 +19,7 @@
 #include "fileops/suppression.h"
 #include "platform/copy.h"
 #include "platform/dirs.h"
+#include "platform/files.h"
 #include "platform/temp_file.h"
 #include "tests/support/rapport.h"
 #include "tests/support/temp_dir.h"
@@ -37,8 +38,11 @@ class Securite : public test::AvecRapport {
  protected:
   // Replaces the folder `relatif` of the temporary tree by a link to `cible`.
   void RemplaceParUnLien(const std::string& relatif, const std::string& cible) {
-    ASSERT_EQ(rename(t.Path(relatif).c_str(), t.Path(relatif + ".ancien").c_str()), 0);
-    ASSERT_EQ(symlink(cible.c_str(), t.Path(relatif).c_str()), 0);
+    std::filesystem::rename(U8(t.Path(relatif)), U8(t.Path(relatif + ".ancien")));
+    QUERNEL_MAKE_LINK(cible, t.Path(relatif));
+  }
+  static std::filesystem::path U8(const std::string& s) {
+    return std::filesystem::path(std::u8string(s.begin(), s.end()));
   }
 
   ScopedTempDir t;
@@ -49,6 +53,7 @@ class Securite : public test::AvecRapport {
 
 // The swap happens between the listing and the first action, every time.
 TEST_F(Securite, SuppressionNeSuitPasUnDossierRemplaceParUnLien) {
+  QUERNEL_NEEDS_LINKS();
   t.WriteFile("arbre/sub/a.txt", "a");
   t.WriteFile("arbre/sub/b.txt", "b");
   t.WriteFile("dehors/a.txt", "précieux");
@@ -64,6 +69,7 @@ TEST_F(Securite, SuppressionNeSuitPasUnDossierRemplaceParUnLien) {
 }
 
 TEST_F(Securite, CopieNeLitNiNEcritAuTraversDUnLienGlisseApresLeListage) {
+  QUERNEL_NEEDS_LINKS();
   t.WriteFile("src/sub/a.txt", "source");
   t.WriteFile("dst/sub/a.txt", "ancienne copie");
   t.WriteFile("dehors-lu/a.txt", "secret");
@@ -82,8 +88,8 @@ TEST_F(Securite, CopieNeLitNiNEcritAuTraversDUnLienGlisseApresLeListage) {
     EXPECT_NE(ReadFileBytes(t.Path("dst/sub/a.txt")), "secret") << c.cote;
     EXPECT_NE(ReadFileBytes(t.Path("dst/sub.ancien/a.txt")), "secret") << c.cote;
     // Put back for the next case.
-    ASSERT_EQ(unlink(t.Path(c.dossier).c_str()), 0);
-    ASSERT_EQ(rename(t.Path(c.dossier + ".ancien").c_str(), t.Path(c.dossier).c_str()), 0);
+    test::RemoveTree(t.Path(c.dossier));
+    std::filesystem::rename(U8(t.Path(c.dossier + ".ancien")), U8(t.Path(c.dossier)));
   }
   EXPECT_EQ(sortie.lignes.back(),
             "Erreur; le fichier \"" + t.Path("src/sub/a.txt") + "\" n'a pas été copié.");
@@ -91,21 +97,22 @@ TEST_F(Securite, CopieNeLitNiNEcritAuTraversDUnLienGlisseApresLeListage) {
 }
 
 TEST_F(Securite, AttributsNeSuiventPasUnDossierRemplaceParUnLien) {
+  QUERNEL_NEEDS_LINKS();
   test::SetReadOnly(t.WriteFile("arbre/sub/ro", "x"), true);
   const std::string dehors = t.WriteFile("dehors/ro", "y");
   test::SetReadOnly(dehors, true);
   ctx.apresListage = [&] { RemplaceParUnLien("arbre/sub", t.Path("dehors")); };
   EXPECT_FALSE(EnleveAttributs(t.Path("arbre"), true, "*", &ctx));
-  struct stat st;
-  ASSERT_EQ(stat(dehors.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & S_IWUSR, 0u);
+  EXPECT_NE(platform::FileGetAttrUTF8(dehors) & platform::faReadOnly, 0);
   EXPECT_EQ(Rapport(), Lignes{"ERREUR: OteAttributs= " + t.Path("arbre/sub/ro")});
 }
 
 // Deeper than any path can name: every file is reached, and reported under its full name.
 TEST_F(Securite, ArbreProfondCopieEtSupprimeEnEntier) {
   const std::string nom(60, 'p');
-  constexpr int kProfondeur = 80;  // paths of about 4,900 bytes
+  // Paths of about 4,900 bytes; under wine, whose system below names none beyond 4,096 bytes,
+  // about 3,000, still far beyond the 260 characters of old Windows calls.
+  const int kProfondeur = test::RunningUnderWine() ? 50 : 80;
   test::MakeDeepChain(t.MakeDir("src"), kProfondeur, nom, "f.txt");
   const std::vector<std::string> attendus = test::DeepFiles(t.Path("src"));
   ASSERT_EQ(attendus.size(), static_cast<std::size_t>(kProfondeur));
@@ -115,7 +122,7 @@ TEST_F(Securite, ArbreProfondCopieEtSupprimeEnEntier) {
   EXPECT_EQ(test::DeepFiles(t.Path("dst")), attendus);
   const Lignes copie = Rapport();
   ASSERT_EQ(copie.size(), 2u * kProfondeur);  // a folder line and a copy line per level
-  EXPECT_GT(copie.back().size(), 2u * 4096);
+  EXPECT_GT(copie.back().size(), test::RunningUnderWine() ? 2u * 3000 : 2u * 4096);
 
   EXPECT_TRUE(SupprimeFichiers(ctx, t.Path("dst"), true, "*", "TousAges"));
   EXPECT_EQ(sortie.lignes.back(), std::to_string(kProfondeur) + " fichiers supprimés");
@@ -126,9 +133,15 @@ TEST_F(Securite, ArbreProfondCopieEtSupprimeEnEntier) {
 TEST_F(Securite, RacineDuSystemeRefuseeAvecSesSousDossiers) {
   // A filter that matches nothing: were the refusal ever lost, nothing would be touched.
   const std::string filtre = "quernel-test-absent-*.rien";
-  ASSERT_EQ(symlink("/", t.Path("vers-racine").c_str()), 0);
-  for (const std::string& racine :
-       {std::string("/"), std::string("//"), std::string("/tmp/.."), t.Path("vers-racine")}) {
+#ifdef _WIN32
+  const std::string lecteur = t.path().substr(0, 2);  // "C:"
+  const std::vector<std::string> racines = {lecteur + "\\", lecteur + "/",
+                                            t.path() + "\\..\\..\\..\\..\\..\\.."};
+#else
+  QUERNEL_MAKE_LINK(std::string("/"), t.Path("vers-racine"));
+  const std::vector<std::string> racines = {"/", "//", "/tmp/..", t.Path("vers-racine")};
+#endif
+  for (const std::string& racine : racines) {
     sortie.lignes.clear();
     EXPECT_FALSE(SupprimeFichiers(ctx, racine, true, filtre, "TousAges")) << racine;
     EXPECT_EQ(sortie.lignes,
@@ -144,8 +157,8 @@ TEST_F(Securite, RacineDuSystemeRefuseeAvecSesSousDossiers) {
     EXPECT_FALSE(EnleveAttributs(racine, true, filtre)) << racine;
   }
   // Without its subfolders the root is a folder like another.
-  EXPECT_TRUE(SupprimeFichiers(ctx, "/", false, filtre, "TousAges"));
-  EXPECT_THROW((void)SupprimeFichiers(ctx, "/", true, "[z-", "TousAges"), EMaskError);
+  EXPECT_TRUE(SupprimeFichiers(ctx, racines[0], false, filtre, "TousAges"));
+  EXPECT_THROW((void)SupprimeFichiers(ctx, racines[0], true, "[z-", "TousAges"), EMaskError);
 }
 
 // Stopped in the middle, an operation has reported every file it deleted or copied, and only
@@ -217,6 +230,36 @@ TEST_F(Securite, FichiersTemporairesJamaisListes) {
   EXPECT_TRUE(test::CopyLeftovers(t.path()).empty());
 }
 
+#ifdef _WIN32
+
+// A source held by the copy cannot be written meanwhile: the writer is refused, the copy is of the
+// one version, and the writer's next try goes through.
+TEST_F(Securite, SourceModifieePendantUneMiseAJourRefuseeEtReprise) {
+  const std::string src = t.WriteFile("src/a.txt", "version 1 ....");
+  test::SetMTime(src, kMaintenant - 100);
+  const std::string dst = t.WriteFile("dst/a.txt", "vieille");
+  test::SetMTime(dst, kMaintenant - 1000);
+  bool refuse = false;
+  platform::testing::SetAfterCopyContentHook([&](const std::string&) {
+    try {
+      t.WriteFile("src/a.txt", "version 2 ....");
+    } catch (const std::runtime_error&) {
+      refuse = true;
+    }
+  });
+  EXPECT_TRUE(CopieDossier(ctx, t.Path("src"), false, "*", "MiseAJour", t.Path("dst")));
+  platform::testing::SetAfterCopyContentHook(nullptr);
+  EXPECT_TRUE(refuse);
+  EXPECT_EQ(ReadFileBytes(dst), "version 1 ....");
+  EXPECT_EQ(ReadFileBytes(src), "version 1 ....");
+  t.WriteFile("src/a.txt", "version 2 ....");
+  test::SetMTime(src, kMaintenant - 50);
+  EXPECT_TRUE(CopieDossier(ctx, t.Path("src"), false, "*", "MiseAJour", t.Path("dst")));
+  EXPECT_EQ(ReadFileBytes(dst), "version 2 ....");
+}
+
+#else
+
 TEST_F(Securite, SourceModifieePendantUneMiseAJourRefuseeEtReprise) {
   const std::string src = t.WriteFile("src/a.txt", "version 1 ....");
   test::SetMTime(src, kMaintenant - 100);
@@ -236,6 +279,8 @@ TEST_F(Securite, SourceModifieePendantUneMiseAJourRefuseeEtReprise) {
   EXPECT_TRUE(CopieDossier(ctx, t.Path("src"), false, "*", "MiseAJour", t.Path("dst")));
   EXPECT_EQ(ReadFileBytes(dst), "version 2 ....");
 }
+
+#endif  // _WIN32
 
 }  // namespace
 }  // namespace quernel

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,19 @@ namespace {
 using test::ScopedTempDir;
 using Liste = std::vector<std::string>;
 
+// The full names `r` + each relative name, written with '/' and given the platform's delimiter.
+// Windows tells no two names apart by their case alone: "A.txt" is "a.txt" there.
+Liste Noms(const std::string& r, std::initializer_list<const char*> relatifs) {
+  Liste l;
+  for (const char* n : relatifs) {
+#ifdef _WIN32
+    if (std::string_view(n) == "A.txt") continue;
+#endif
+    l.push_back(r + test::WithDelims(n));
+  }
+  return l;
+}
+
 // A small tree whose names test the order: case, a byte between 'Z' and 'a', a hidden file, a
 // multi-byte name, a folder whose name passes the filter.
 class ArbreSelection : public ::testing::Test {
@@ -26,41 +40,40 @@ class ArbreSelection : public ::testing::Test {
       t.WriteFile(f, "x");
     }
     t.MakeDir("vide");
-    r = t.path() + "/";
+    r = t.path() + test::WithDelims("/");
   }
   ScopedTempDir t;
   std::string r;
 };
 
 TEST_F(ArbreSelection, SansSousDossiers) {
-  EXPECT_EQ(FindAllFiles(t.path(), "", false),
-            (Liste{r + ".cache", r + "A.txt", r + "a.txt", r + "b.txt", r + "c.doc", r + "_u.txt",
-                   r + "\xC3\xA9t\xC3\xA9 1.txt"}));
+  EXPECT_EQ(
+      FindAllFiles(t.path(), "", false),
+      Noms(r, {".cache", "A.txt", "a.txt", "b.txt", "c.doc", "_u.txt", "\xC3\xA9t\xC3\xA9 1.txt"}));
 }
 
 TEST_F(ArbreSelection, ProfondeurDAbord) {
-  EXPECT_EQ(FindAllFiles(t.path(), "*", true),
-            (Liste{r + ".cache", r + "A.txt", r + "a.txt", r + "b.txt", r + "c.doc", r + "_u.txt",
-                   r + "\xC3\xA9t\xC3\xA9 1.txt", r + "Sub1/w.txt", r + "Sub1/x.txt",
-                   r + "Sub1/deep/y.txt", r + "sub2/z.txt", r + "Zeta.txt/k.txt"}));
+  EXPECT_EQ(
+      FindAllFiles(t.path(), "*", true),
+      Noms(r, {".cache", "A.txt", "a.txt", "b.txt", "c.doc", "_u.txt", "\xC3\xA9t\xC3\xA9 1.txt",
+               "Sub1/w.txt", "Sub1/x.txt", "Sub1/deep/y.txt", "sub2/z.txt", "Zeta.txt/k.txt"}));
 }
 
 TEST_F(ArbreSelection, FiltreSurLesNomsDeFichiersSeulement) {
   EXPECT_EQ(FindAllFiles(t.path(), "*.TXT", true),
-            (Liste{r + "A.txt", r + "a.txt", r + "b.txt", r + "_u.txt",
-                   r + "\xC3\xA9t\xC3\xA9 1.txt", r + "Sub1/w.txt", r + "Sub1/x.txt",
-                   r + "Sub1/deep/y.txt", r + "sub2/z.txt", r + "Zeta.txt/k.txt"}));
-  EXPECT_EQ(FindAllFiles(t.path(), "*.*", false),
-            (Liste{r + ".cache", r + "A.txt", r + "a.txt", r + "b.txt", r + "c.doc", r + "_u.txt",
-                   r + "\xC3\xA9t\xC3\xA9 1.txt"}));
+            Noms(r, {"A.txt", "a.txt", "b.txt", "_u.txt", "\xC3\xA9t\xC3\xA9 1.txt", "Sub1/w.txt",
+                     "Sub1/x.txt", "Sub1/deep/y.txt", "sub2/z.txt", "Zeta.txt/k.txt"}));
+  EXPECT_EQ(
+      FindAllFiles(t.path(), "*.*", false),
+      Noms(r, {".cache", "A.txt", "a.txt", "b.txt", "c.doc", "_u.txt", "\xC3\xA9t\xC3\xA9 1.txt"}));
   EXPECT_EQ(FindAllFiles(t.path(), "sub1 deep vide Zeta.txt", true), Liste{});
 }
 
 TEST_F(ArbreSelection, DelimiteurFinalOuNonMemesNoms) {
-  EXPECT_EQ(FindAllFiles(t.path() + "/", "*.doc;y*", true),
+  EXPECT_EQ(FindAllFiles(t.path() + test::WithDelims("/"), "*.doc;y*", true),
             FindAllFiles(t.path(), "*.doc y*", true));
-  EXPECT_EQ(FindAllFiles(t.path() + "/", "*.doc;y*", true),
-            (Liste{r + "c.doc", r + "Sub1/deep/y.txt"}));
+  EXPECT_EQ(FindAllFiles(t.path() + test::WithDelims("/"), "*.doc;y*", true),
+            Noms(r, {"c.doc", "Sub1/deep/y.txt"}));
 }
 
 TEST_F(ArbreSelection, DossierAbsentFichierOuCheminVide) {
@@ -68,11 +81,11 @@ TEST_F(ArbreSelection, DossierAbsentFichierOuCheminVide) {
   EXPECT_EQ(FindAllFiles(t.Path("b.txt"), "", true), Liste{});
   EXPECT_EQ(FindAllFiles(t.Path("vide"), "", true), Liste{});
   // The current folder holds files, yet an empty path lists nothing.
-  char ici[4096];
-  ASSERT_NE(getcwd(ici, sizeof ici), nullptr);
-  ASSERT_EQ(chdir(t.path().c_str()), 0);
+  const std::filesystem::path ici = std::filesystem::current_path();
+  std::filesystem::current_path(
+      std::filesystem::path(std::u8string(t.path().begin(), t.path().end())));
   const Liste vide = FindAllFiles("", "", true);
-  ASSERT_EQ(chdir(ici), 0);
+  std::filesystem::current_path(ici);
   EXPECT_EQ(vide, Liste{});
 }
 
@@ -88,19 +101,19 @@ TEST(SelectionLiens, LienVersDossierJamaisSuiviLienVersFichierListe) {
   dehors.WriteFile("sous/autre.txt", "s");
   t.WriteFile("a.txt", "a");
   t.MakeDir("d");
-  ASSERT_EQ(symlink(dehors.path().c_str(), t.Path("d/vers_dehors").c_str()), 0);
-  ASSERT_EQ(symlink(t.path().c_str(), t.Path("d/boucle").c_str()), 0);
-  ASSERT_EQ(symlink(dehors.Path("secret.txt").c_str(), t.Path("lien.txt").c_str()), 0);
-  ASSERT_EQ(symlink(t.Path("nulle_part").c_str(), t.Path("mort.txt").c_str()), 0);
-  const std::string r = t.path() + "/";
+  QUERNEL_MAKE_LINK(dehors.path(), t.Path("d/vers_dehors"));
+  QUERNEL_MAKE_LINK(t.path(), t.Path("d/boucle"));
+  QUERNEL_MAKE_LINK(dehors.Path("secret.txt"), t.Path("lien.txt"));
+  QUERNEL_MAKE_LINK(t.Path("nulle_part"), t.Path("mort.txt"));
+  const std::string r = t.path() + test::WithDelims("/");
   // A link that leads nowhere is still an entry to act on: deleting it removes only the link.
-  EXPECT_EQ(FindAllFiles(t.path(), "", true), (Liste{r + "a.txt", r + "lien.txt", r + "mort.txt"}));
+  EXPECT_EQ(FindAllFiles(t.path(), "", true), Noms(r, {"a.txt", "lien.txt", "mort.txt"}));
 }
 
 TEST(SelectionLiens, DossierCherchePeutEtreUnLien) {
   ScopedTempDir t;
   t.WriteFile("vrai/f.txt", "f");
-  ASSERT_EQ(symlink(t.Path("vrai").c_str(), t.Path("raccourci").c_str()), 0);
+  QUERNEL_MAKE_LINK(t.Path("vrai"), t.Path("raccourci"));
   EXPECT_EQ(FindAllFiles(t.Path("raccourci"), "", true), Liste{t.Path("raccourci/f.txt")});
 }
 
@@ -110,9 +123,11 @@ TEST(SelectionProfonde, AuDelaDesDossiersGardesOuverts) {
   for (int i = 0; i < 80; ++i) relatif += "d/";
   t.WriteFile(relatif + "fond.txt");
   t.WriteFile("d/d/haut.txt");
-  ASSERT_EQ(symlink(t.path().c_str(), t.Path(relatif + "boucle").c_str()), 0);
-  EXPECT_EQ(FindAllFiles(t.path(), "*.txt", true),
-            (Liste{t.Path("d/d/haut.txt"), t.Path(relatif + "fond.txt")}));
+  const Liste attendu{t.Path("d/d/haut.txt"), t.Path(relatif + "fond.txt")};
+  EXPECT_EQ(FindAllFiles(t.path(), "*.txt", true), attendu);
+  // A link back to the top, at the bottom, is never followed.
+  QUERNEL_MAKE_LINK(t.path(), t.Path(relatif + "boucle"));
+  EXPECT_EQ(FindAllFiles(t.path(), "*.txt", true), attendu);
 }
 
 struct CasAge {

@@ -1,7 +1,6 @@
 #include "fileops/suppression.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -11,6 +10,7 @@
 
 #include "fileops/etapes.h"
 #include "fileops/selection.h"
+#include "platform/paths.h"
 #include "runner/execution.h"
 #include "tests/support/rapport.h"
 #include "tests/support/temp_dir.h"
@@ -100,7 +100,9 @@ TEST_F(Suppression, BeaucoupDeFichiersLignesDansLOrdreDeLaListe) {
       test::SetReadOnly(liste[i], true);
       rapport.push_back("ERREUR DeleteFileUTF8( \"" + liste[i] + "\" )");
       lignes.push_back("Erreur; le fichier \"" + liste[i] + "\" n'a pas été supprimé.");
-      restent.push_back(liste[i].substr(t.path().size() + 1));
+      std::string reste = liste[i].substr(t.path().size() + 1);
+      std::replace(reste.begin(), reste.end(), platform::kPathDelim, '/');  // as ListTree writes
+      restent.push_back(reste);
     } else {
       ++supprimes;
       rapport.push_back("DeleteFileUTF8( \"" + liste[i] + "\" )");
@@ -145,7 +147,8 @@ TEST_F(Suppression, SousDossiersApresLeDossierEtGardes) {
   const std::string s = t.WriteFile("s/x.txt"), r = t.WriteFile("z.txt"),
                     d = t.WriteFile("s/d/y.txt");
   t.WriteFile("s/garde.doc");
-  EXPECT_TRUE(SupprimeIci(sortie, horloge, t.path() + "/", true, "*.txt", "TousAges"));
+  EXPECT_TRUE(
+      SupprimeIci(sortie, horloge, t.path() + test::WithDelims("/"), true, "*.txt", "TousAges"));
   EXPECT_EQ(Rapport(), (Lignes{"DeleteFileUTF8( \"" + r + "\" )", "DeleteFileUTF8( \"" + s + "\" )",
                                "DeleteFileUTF8( \"" + d + "\" )"}));
   EXPECT_EQ(ListTree(t.path()), (Lignes{"s/", "s/d/", "s/garde.doc"}));
@@ -174,7 +177,7 @@ TEST_F(Suppression, SelonLAge) {
 
 TEST_F(Suppression, DateIllisiblePlusAncienne) {
   // A link that leads nowhere has no date: older than every threshold, never more recent.
-  ASSERT_EQ(symlink(t.Path("absent").c_str(), t.Path("mort").c_str()), 0);
+  QUERNEL_MAKE_LINK(t.Path("absent"), t.Path("mort"));
   EXPECT_TRUE(SupprimeIci(sortie, horloge, t.path(), false, "", "1"));
   EXPECT_TRUE(Exists(t.Path("mort")));
   EXPECT_TRUE(SupprimeIci(sortie, horloge, t.path(), false, "", "-2147483648"));
@@ -206,8 +209,8 @@ TEST_F(Suppression, UnLienEstSupprimeSaCibleReste) {
   ScopedTempDir dehors;
   const std::string cible = dehors.WriteFile("cible.txt", "garde");
   dehors.WriteFile("dossier/dedans.txt", "garde");
-  ASSERT_EQ(symlink(cible.c_str(), t.Path("lien.txt").c_str()), 0);
-  ASSERT_EQ(symlink(dehors.Path("dossier").c_str(), t.Path("lien_dossier").c_str()), 0);
+  QUERNEL_MAKE_LINK(cible, t.Path("lien.txt"));
+  QUERNEL_MAKE_LINK(dehors.Path("dossier"), t.Path("lien_dossier"));
   EXPECT_TRUE(SupprimeIci(sortie, horloge, t.path(), true, "", "TousAges"));
   EXPECT_FALSE(Exists(t.Path("lien.txt")));
   EXPECT_TRUE(Exists(t.Path("lien_dossier")));  // never listed, so never touched

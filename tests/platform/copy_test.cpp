@@ -1,13 +1,23 @@
 #include "platform/copy.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#undef DeleteFile
+#else
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,11 +45,13 @@ std::string Motif(std::size_t taille) {
   return s;
 }
 
+#ifndef _WIN32
 unsigned ModeDe(const std::string& path) {
   struct stat st;
   EXPECT_EQ(0, stat(path.c_str(), &st)) << path;
   return st.st_mode & 0777;
 }
+#endif
 
 TEST(CopyFileUTF8, CopiesContentAndExactTime) {
   ScopedTempDir tmp;
@@ -62,7 +74,7 @@ TEST(CopyFileUTF8, CopiesContentAndExactTime) {
     EXPECT_EQ(c.contenu, ReadFileBytes(dst)) << c.nom;
     long ns = -1;
     EXPECT_EQ(1267621509, MTime(dst, &ns)) << c.nom;
-    EXPECT_EQ(c.nanos, ns) << c.nom;
+    EXPECT_EQ(test::StoredNanoseconds(c.nanos), ns) << c.nom;
   }
   EXPECT_TRUE(CopyLeftovers(tmp.path()).empty());
 }
@@ -77,7 +89,7 @@ TEST(CopyFileUTF8, LargeFileIsWhole) {
   EXPECT_TRUE(ReadFileBytes(dst) == contenu);
   long ns = 0;
   EXPECT_EQ(1600000000, MTime(dst, &ns));
-  EXPECT_EQ(5, ns);
+  EXPECT_EQ(test::StoredNanoseconds(5), ns);
 }
 
 TEST(CopyFileUTF8, ReplacesWritableTargetEvenWhenNewer) {
@@ -95,7 +107,6 @@ TEST(CopyFileUTF8, RefusesAndLeavesTargetUntouched) {
   ScopedTempDir tmp;
   const std::string src = tmp.WriteFile("src/a.txt", "source");
   tmp.WriteFile("src/dossier/x.txt", "x");
-  symlink(tmp.Path("src/absent").c_str(), tmp.Path("src/lien").c_str());
 
   const std::string lecture = tmp.WriteFile("dst/lecture.txt", "protégé");
   SetReadOnly(lecture, true);
@@ -107,16 +118,22 @@ TEST(CopyFileUTF8, RefusesAndLeavesTargetUntouched) {
     std::string source, cible, attendu;
     CopyStatus statut;
   };
-  const Cas cas[] = {
+  std::vector<Cas> cas = {
       // read-only target (root too)
       {src, lecture, "protégé", CopyStatus::kDestReadOnly},
       {src, dossier, "", CopyStatus::kDestIsFolder},  // a folder in the way
       // source gone since the listing
       {tmp.Path("src/absent.txt"), ancien, "ancien", CopyStatus::kSourceMissing},
-      {tmp.Path("src/lien"), ancien, "ancien", CopyStatus::kSourceMissing},     // dangling link
       {tmp.Path("src/dossier"), ancien, "ancien", CopyStatus::kSourceNotFile},  // a folder
       {src, tmp.Path("nulle/part.txt"), "", CopyStatus::kNoDestFolder},         // missing folder
   };
+  bool sansLien = false;
+  if (!test::MakeLink(tmp.Path("src/absent"), tmp.Path("src/lien"), sansLien).empty()) {
+    EXPECT_TRUE(sansLien) << "the link could not be made";
+  } else {
+    cas.push_back(
+        {tmp.Path("src/lien"), ancien, "ancien", CopyStatus::kSourceMissing});  // dangling
+  }
   for (const Cas& c : cas) {
     EXPECT_EQ(c.statut, CopyFileUTF8(c.source, c.cible)) << c.source << " -> " << c.cible;
     if (!c.attendu.empty()) {
@@ -127,6 +144,21 @@ TEST(CopyFileUTF8, RefusesAndLeavesTargetUntouched) {
   EXPECT_FALSE(Exists(tmp.Path("nulle")));
   EXPECT_TRUE(CopyLeftovers(tmp.path()).empty());
 }
+
+#ifdef _WIN32
+
+// Windows keeps no permission bits to carry over; the copy of a read-only file is never
+// read-only, or the next update over it would be refused.
+TEST(CopyFileUTF8, NeverReadOnly) {
+  ScopedTempDir tmp;
+  const std::string lecture = tmp.WriteFile("lecture.txt", "ro");
+  SetReadOnly(lecture, true);
+  EXPECT_EQ(CopyStatus::kOk, CopyFileUTF8(lecture, tmp.Path("lecture2.txt")));
+  EXPECT_FALSE(Folder::Open(tmp.path()).Stat("lecture2.txt", false).readOnly);
+  EXPECT_EQ(CopyStatus::kOk, CopyFileUTF8(lecture, tmp.Path("lecture2.txt")));
+}
+
+#else
 
 TEST(CopyFileUTF8, PipeSourceIsRefusedWithoutWaiting) {
   ScopedTempDir tmp;
@@ -186,6 +218,8 @@ TEST(CopyFileAt, FailureHalfwayKeepsOldTarget) {
   EXPECT_TRUE(CopyLeftovers(tmp.path()).empty());
 }
 
+#endif  // _WIN32: a pipe, the permission bits and the file-size limit are POSIX matters
+
 // A stale look-up said the name was free, but a folder that is not empty took it meanwhile: the
 // copy does not take its place.
 TEST(CopyFileAt, FolderTakingTheNameMeanwhileIsRefused) {
@@ -214,7 +248,7 @@ TEST(CopyFileAt, UsesTheGivenLookups) {
   EXPECT_EQ(CopyStatus::kOk, CopyFileAt(dirSrc, "a.txt", &s, dirDst, "b.txt"));
   long ns = 0;
   EXPECT_EQ(1500000000, MTime(tmp.Path("dst/b.txt"), &ns));
-  EXPECT_EQ(42, ns);
+  EXPECT_EQ(test::StoredNanoseconds(42), ns);
   // A look-up that says the source is gone is believed: nothing is opened or created.
   const FileStat absent;
   EXPECT_EQ(CopyStatus::kSourceMissing, CopyFileAt(dirSrc, "a.txt", &absent, dirDst, "c.txt"));
@@ -225,13 +259,47 @@ TEST(CopyFileAt, UsesTheGivenLookups) {
   EXPECT_EQ(CopyStatus::kDestReadOnly,
             CopyFileAt(dirSrc, "a.txt", nullptr, dirDst, "d.txt", &lectureSeule));
   EXPECT_FALSE(Exists(tmp.Path("dst/d.txt")));
+#ifndef _WIN32
   // A look-up made before the name was taken by a pipe does not let the pipe be copied.
   ASSERT_EQ(0, unlink(src.c_str()));
   ASSERT_EQ(0, mkfifo(src.c_str(), 0644));
   EXPECT_EQ(CopyStatus::kSourceNotFile, CopyFileAt(dirSrc, "a.txt", &s, dirDst, "e.txt"));
   EXPECT_FALSE(Exists(tmp.Path("dst/e.txt")));
+#endif
   EXPECT_TRUE(CopyLeftovers(tmp.path()).empty());
 }
+
+#ifdef _WIN32
+
+// Others may read the source while it goes over, never write it: the copy is of one version.
+TEST(CopyFileAt, SourceIsReadableButNotWritableDuringTheCopy) {
+  ScopedTempDir tmp;
+  const std::string src = tmp.WriteFile("src/a.bin", Motif(64 * 1024));
+  const std::wstring chemin =
+      std::filesystem::path(std::u8string(src.begin(), src.end())).wstring();
+  DWORD lecture = 0;
+  DWORD ecriture = 0;
+  testing::SetAfterCopyContentHook([&](const std::string&) {
+    const auto essai = [&](DWORD acces) {
+      const HANDLE h = CreateFileW(chemin.c_str(), acces, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   nullptr, OPEN_EXISTING, 0, nullptr);
+      const DWORD erreur = h == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+      if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+      return erreur;
+    };
+    lecture = essai(GENERIC_READ);
+    ecriture = essai(GENERIC_WRITE);
+  });
+  const Folder dirSrc = Folder::Open(tmp.Path("src"));
+  const Folder dirDst = Folder::Open(tmp.MakeDir("dst"));
+  EXPECT_EQ(CopyStatus::kOk, CopyFileAt(dirSrc, "a.bin", nullptr, dirDst, "a.bin"));
+  testing::SetAfterCopyContentHook(nullptr);
+  EXPECT_EQ(lecture, 0u);
+  EXPECT_EQ(ecriture, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  EXPECT_EQ(Motif(64 * 1024), ReadFileBytes(tmp.Path("dst/a.bin")));
+}
+
+#else
 
 // A source written to while it goes over would give a copy that matches neither version; with the
 // source's time, every later update would trust it.
@@ -278,6 +346,8 @@ TEST(CopyFileAt, SourceChangedDuringTheCopyIsRefused) {
   }
 }
 
+#endif  // _WIN32
+
 // A source swapped for a link after it was listed is not copied through the link.
 TEST(CopyFileAt, SourceSwappedForALinkIsRefused) {
   ScopedTempDir tmp;
@@ -285,8 +355,8 @@ TEST(CopyFileAt, SourceSwappedForALinkIsRefused) {
   const std::string secret = tmp.WriteFile("dehors/secret", "secret");
   const Folder dirSrc = Folder::Open(tmp.Path("src"));
   const Folder dirDst = Folder::Open(tmp.MakeDir("dst"));
-  ASSERT_EQ(unlink(tmp.Path("src/a.txt").c_str()), 0);
-  ASSERT_EQ(symlink(secret.c_str(), tmp.Path("src/a.txt").c_str()), 0);
+  test::RemoveTree(tmp.Path("src/a.txt"));
+  QUERNEL_MAKE_LINK(secret, tmp.Path("src/a.txt"));
   EXPECT_EQ(CopyStatus::kSourceNotFile, CopyFileAt(dirSrc, "a.txt", nullptr, dirDst, "a.txt"));
   EXPECT_FALSE(Exists(tmp.Path("dst/a.txt")));
   // A link the listing saw is copied through, as the user put it there.
@@ -324,7 +394,7 @@ TEST(Folder, StatTellsFileFolderAndMissing) {
   EXPECT_TRUE(fichier.readOnly);
   EXPECT_EQ(5, fichier.size);
   EXPECT_EQ(1267621509, fichier.mtimeSec);
-  EXPECT_EQ(7, fichier.mtimeNsec);
+  EXPECT_EQ(test::StoredNanoseconds(7), fichier.mtimeNsec);
   EXPECT_EQ(FileTimeFromSeconds(1267621509), fichier.Time());
   const FileStat dossier = h.Stat("d", true);
   EXPECT_TRUE(dossier.exists);

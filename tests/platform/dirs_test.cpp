@@ -1,14 +1,17 @@
 #include "platform/dirs.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,36 +25,31 @@ using test::ListTree;
 using test::ScopedTempDir;
 using test::SetReadOnly;
 
-void Lien(const std::string& cible, const std::string& lien) {
-  ASSERT_EQ(symlink(cible.c_str(), lien.c_str()), 0) << lien;
-}
+namespace fs = std::filesystem;
+
+fs::path U8(const std::string& s) { return fs::path(std::u8string(s.begin(), s.end())); }
 
 // The names of a folder in the order the file system lists them.
 std::vector<std::string> OrdreDuSysteme(const std::string& dossier) {
   std::vector<std::string> noms;
-  DIR* d = opendir(dossier.c_str());
-  if (!d) return noms;
-  while (const dirent* e = readdir(d)) {
-    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) {
-      noms.push_back(e->d_name);
-    }
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(U8(dossier), ec)) {
+    const std::u8string nom = e.path().filename().u8string();
+    noms.emplace_back(nom.begin(), nom.end());
   }
-  closedir(d);
   return noms;
 }
 
 // Runs the test body with the current folder set to `dossier`, then restores it.
 class DossierCourant {
  public:
-  explicit DossierCourant(const std::string& dossier) {
-    char buf[4096];
-    ancien_ = getcwd(buf, sizeof buf) ? buf : "/";
-    EXPECT_EQ(chdir(dossier.c_str()), 0);
+  explicit DossierCourant(const std::string& dossier) : ancien_(fs::current_path()) {
+    fs::current_path(U8(dossier));
   }
-  ~DossierCourant() { EXPECT_EQ(chdir(ancien_.c_str()), 0); }
+  ~DossierCourant() { fs::current_path(ancien_); }
 
  private:
-  std::string ancien_;
+  fs::path ancien_;
 };
 
 TEST(CreateDirTest, CreatesOneLevelOnly) {
@@ -82,24 +80,25 @@ TEST(DirectoryExistsTest, Table) {
   ScopedTempDir t;
   t.MakeDir("d");
   t.WriteFile("f");
-  Lien(t.Path("d"), t.Path("lien_d"));
-  Lien(t.Path("f"), t.Path("lien_f"));
-  Lien(t.Path("rien"), t.Path("lien_casse"));
   struct Cas {
     std::string chemin;
     bool attendu;
   };
   const Cas cas[] = {
-      {t.Path("d"), true},
-      {t.Path("d/"), true},
-      {t.Path("f"), false},
-      {t.Path("rien"), false},
-      {"", false},
+      {t.Path("d"), true},     {t.Path("d/"), true}, {t.Path("f"), false},
+      {t.Path("rien"), false}, {"", false},
+  };
+  for (const Cas& c : cas) EXPECT_EQ(DirectoryExistsUTF8(c.chemin), c.attendu) << c.chemin;
+
+  QUERNEL_MAKE_LINK(t.Path("d"), t.Path("lien_d"));
+  QUERNEL_MAKE_LINK(t.Path("f"), t.Path("lien_f"));
+  QUERNEL_MAKE_LINK(t.Path("rien"), t.Path("lien_casse"));
+  const Cas liens[] = {
       {t.Path("lien_d"), true},
       {t.Path("lien_f"), false},
       {t.Path("lien_casse"), false},
   };
-  for (const Cas& c : cas) EXPECT_EQ(DirectoryExistsUTF8(c.chemin), c.attendu) << c.chemin;
+  for (const Cas& c : liens) EXPECT_EQ(DirectoryExistsUTF8(c.chemin), c.attendu) << c.chemin;
 }
 
 TEST(ForceDirectoriesTest, CreatesMissingParents) {
@@ -191,12 +190,12 @@ TEST(DeleteDirectoryTest, LinksAreRemovedAndTheirTargetsKept) {
   SetReadOnly(t.Path("dehors_ro.txt"), true);
   t.WriteFile("cible/normal.txt");
   t.MakeDir("cible/sous");
-  Lien(t.Path("dehors"), t.Path("cible/lien_dossier"));
-  Lien(t.Path("dehors"), t.Path("cible/sous/lien_dossier"));
-  Lien(t.Path("dehors/precieux.txt"), t.Path("cible/lien_fichier"));
+  QUERNEL_MAKE_LINK(t.Path("dehors"), t.Path("cible/lien_dossier"));
+  QUERNEL_MAKE_LINK(t.Path("dehors"), t.Path("cible/sous/lien_dossier"));
+  QUERNEL_MAKE_LINK(t.Path("dehors/precieux.txt"), t.Path("cible/lien_fichier"));
   // A link is never read-only, whatever its target: it goes.
-  Lien(t.Path("dehors_ro.txt"), t.Path("cible/lien_lecture_seule"));
-  Lien(t.Path("nulle_part"), t.Path("cible/lien_casse"));
+  QUERNEL_MAKE_LINK(t.Path("dehors_ro.txt"), t.Path("cible/lien_lecture_seule"));
+  QUERNEL_MAKE_LINK(t.Path("nulle_part"), t.Path("cible/lien_casse"));
 
   EXPECT_TRUE(DeleteDirectory(t.Path("cible"), false));
   EXPECT_EQ(ListTree(t.path()),
@@ -207,7 +206,7 @@ TEST(DeleteDirectoryTest, LinksAreRemovedAndTheirTargetsKept) {
 TEST(DeleteDirectoryTest, ALinkGivenAsTheFolderIsNotFollowed) {
   ScopedTempDir t;
   t.WriteFile("dehors/precieux.txt", "p");
-  Lien(t.Path("dehors"), t.Path("lien"));
+  QUERNEL_MAKE_LINK(t.Path("dehors"), t.Path("lien"));
   for (bool seulement : {true, false}) {
     EXPECT_FALSE(DeleteDirectory(t.Path("lien"), seulement)) << "onlyChilds " << seulement;
     EXPECT_FALSE(DeleteDirectory(t.Path("lien/"), seulement)) << "onlyChilds " << seulement;
@@ -250,16 +249,22 @@ TEST(DeleteDirectoryTest, TheFolderEmptiedIsTheFolderRemoved) {
   EXPECT_TRUE(DeleteDirectory(" b ", false));
   EXPECT_FALSE(Exists(t.Path("b")));
 
+#ifdef _WIN32
+  // Windows names no folder with a blank at its end: there is no "c " beside c to tell apart.
+  const std::vector<std::string> reste = {"d/"};
+#else
   // Here "c " is a folder of its own: it must not be removed while c is the one emptied.
   t.WriteFile("c/f.txt");
   t.MakeDir("c ");
   EXPECT_TRUE(DeleteDirectory("c ", false));
   EXPECT_EQ(ListTree(t.path()), std::vector<std::string>{"c /"});
+  const std::vector<std::string> reste = {"c /", "d/"};
+#endif
 
   // ".." is resolved in the text for the removal as for the walk.
   t.WriteFile("d/e/f.txt");
   EXPECT_TRUE(DeleteDirectory("d/x/../e", false));
-  EXPECT_EQ(ListTree(t.path()), (std::vector<std::string>{"c /", "d/"}));
+  EXPECT_EQ(ListTree(t.path()), reste);
 }
 
 TEST(DeleteDirectoryTest, RefusesAnEmptyPath) {
@@ -275,6 +280,7 @@ TEST(DeleteDirectoryTest, RefusesAnEmptyPath) {
   EXPECT_TRUE(Exists(t.Path("courant/temoin.txt")));
 }
 
+#ifndef _WIN32
 // A root must be refused. A fault here would empty the whole file system, so the calls run in a
 // child process shut inside the temporary folder (chroot): at worst that folder is emptied.
 TEST(DeleteDirectoryTest, RefusesARoot) {
@@ -307,6 +313,7 @@ TEST(DeleteDirectoryTest, RefusesARoot) {
   }
   EXPECT_TRUE(Exists(t.Path("temoin.txt")));
 }
+#endif  // A root on Windows: FolderTest.DriveRootsAreFileSystemRoots, without deleting anything.
 
 }  // namespace
 }  // namespace quernel::platform
@@ -319,8 +326,16 @@ namespace {
 TEST(DeleteDirectoryTest, AnyDepthUnderALowDescriptorLimit) {
   test::ScopedTempDir t;
   const std::string racine = t.MakeDir("profond");
-  test::MakeDeepChain(racine, 300, std::string(40, 'x'), "f");
-  ASSERT_EQ(test::DeepFiles(racine).size(), 300u);
+  // wine passes every path to the system below it, which names none longer than 4,096 bytes:
+  // there the tree stays below that, and still far beyond the 260 characters of old Windows calls.
+  const int profondeur = test::RunningUnderWine() ? 90 : 300;
+  test::MakeDeepChain(racine, profondeur, std::string(40, 'x'), "f");
+  ASSERT_EQ(test::DeepFiles(racine).size(), static_cast<std::size_t>(profondeur));
+#ifdef _WIN32
+  // No descriptor limit to lower: the paths of 12,000 characters are what this case shows here.
+  const bool vide = DeleteDirectory(racine, true);
+  const bool supprime = DeleteDirectory(racine, false);
+#else
   struct rlimit avant;
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &avant), 0);
   struct rlimit basse = avant;
@@ -329,6 +344,7 @@ TEST(DeleteDirectoryTest, AnyDepthUnderALowDescriptorLimit) {
   const bool vide = DeleteDirectory(racine, true);
   const bool supprime = DeleteDirectory(racine, false);
   setrlimit(RLIMIT_NOFILE, &avant);
+#endif
   EXPECT_TRUE(vide);
   EXPECT_TRUE(supprime);
   EXPECT_FALSE(test::Exists(racine));

@@ -1,8 +1,11 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <string>
@@ -17,11 +20,13 @@ namespace {
 using test::Exists;
 using test::ScopedTempDir;
 
+#ifndef _WIN32
 mode_t Mode(const std::string& p) {
   struct stat st;
   EXPECT_EQ(lstat(p.c_str(), &st), 0) << p;
   return st.st_mode & 07777;
 }
+#endif
 
 TEST(FileTime, PlancherDesDeuxSecondes) {
   struct {
@@ -55,9 +60,9 @@ TEST(DeleteFileUTF8, UnLienEstSupprimeJamaisSaCible) {
   const std::string cible = t.WriteFile("cible.txt", "garde");
   test::SetReadOnly(cible, true);
   const std::string dossier = t.WriteFile("dossier/dedans.txt", "garde");
-  ASSERT_EQ(symlink(cible.c_str(), t.Path("l1").c_str()), 0);
-  ASSERT_EQ(symlink(t.Path("dossier").c_str(), t.Path("l2").c_str()), 0);
-  ASSERT_EQ(symlink(t.Path("rien").c_str(), t.Path("l3").c_str()), 0);
+  QUERNEL_MAKE_LINK(cible, t.Path("l1"));
+  QUERNEL_MAKE_LINK(t.Path("dossier"), t.Path("l2"));
+  QUERNEL_MAKE_LINK(t.Path("rien"), t.Path("l3"));
   for (const char* l : {"l1", "l2", "l3"}) {
     EXPECT_TRUE(DeleteFileUTF8(t.Path(l))) << l;
     EXPECT_FALSE(Exists(t.Path(l))) << l;
@@ -74,7 +79,7 @@ TEST(FolderDeleteFile, MemeContratQueDeleteFileUTF8) {
   t.MakeDir("s/d");
   const std::string cible = t.WriteFile("cible", "garde");
   test::SetReadOnly(cible, true);
-  ASSERT_EQ(symlink(cible.c_str(), t.Path("s/lien").c_str()), 0);
+  QUERNEL_MAKE_LINK(cible, t.Path("s/lien"));
   const Folder racine = Folder::Open(t.path());
   const Folder s = racine.OpenChild("s");
   ASSERT_TRUE(racine.ok());
@@ -97,6 +102,55 @@ TEST(FolderDeleteFile, MemeContratQueDeleteFileUTF8) {
   EXPECT_FALSE(Folder().DeleteFile("a"));
 }
 
+#ifdef _WIN32
+
+// The attributes the system keeps: read-only, hidden, folder, link; a leading dot means nothing.
+TEST(FileGetAttrUTF8, MotDAttributs) {
+  ScopedTempDir t;
+  t.WriteFile("normal");
+  t.WriteFile("ro");
+  test::SetReadOnly(t.Path("ro"), true);
+  t.WriteFile(".point");
+  t.MakeDir("d");
+  constexpr std::int32_t kVus = faReadOnly | faHidden | faDirectory | faSymLink;
+  struct {
+    const char* nom;
+    std::int32_t attendu;
+  } const kCas[] = {
+      {"normal", 0},
+      {"ro", faReadOnly},
+      // wine shows a dot file of the system below it as hidden, as that system does.
+      {".point", test::RunningUnderWine() ? faHidden : 0},
+      {"d", faDirectory},
+  };
+  for (const auto& c : kCas) EXPECT_EQ(FileGetAttrUTF8(t.Path(c.nom)) & kVus, c.attendu) << c.nom;
+  EXPECT_EQ(FileGetAttrUTF8(t.Path("absent")), -1);
+  EXPECT_EQ(FileGetAttrUTF8(""), -1);
+}
+
+TEST(FileSetAttrUTF8, NeChangeQueLAttributLectureSeule) {
+  ScopedTempDir t;
+  const std::string p = t.WriteFile("f");
+  ASSERT_EQ(FileSetAttrUTF8(p, faReadOnly | faHidden), 0);
+  EXPECT_EQ(FileGetAttrUTF8(p) & (faReadOnly | faHidden), faReadOnly);
+  ASSERT_EQ(FileSetAttrUTF8(p, 0), 0);
+  EXPECT_EQ(FileGetAttrUTF8(p) & faReadOnly, 0);
+  EXPECT_NE(FileSetAttrUTF8(t.Path("absent"), 0), 0);
+}
+
+TEST(FileSetAttrUTF8, UnLienNeTransmetRienASaCible) {
+  ScopedTempDir t;
+  const std::string cible = t.WriteFile("cible");
+  test::SetReadOnly(cible, true);
+  const std::string lien = t.Path("lien");
+  QUERNEL_MAKE_LINK(cible, lien);
+  EXPECT_EQ(FileSetAttrUTF8(lien, faSymLink), 0);
+  EXPECT_NE(FileSetAttrUTF8(lien, faSymLink | faReadOnly), 0);
+  EXPECT_NE(FileGetAttrUTF8(cible) & faReadOnly, 0);
+}
+
+#else
+
 TEST(FileGetAttrUTF8, MotDAttributs) {
   ScopedTempDir t;
   t.WriteFile("normal");
@@ -107,7 +161,7 @@ TEST(FileGetAttrUTF8, MotDAttributs) {
   test::SetReadOnly(t.Path(".ro_cache"), true);
   t.MakeDir("d");
   t.MakeDir(".d");
-  ASSERT_EQ(symlink(t.Path("ro").c_str(), t.Path("lien").c_str()), 0);
+  QUERNEL_MAKE_LINK(t.Path("ro"), t.Path("lien"));
   struct {
     const char* nom;
     std::int32_t attendu;
@@ -147,11 +201,13 @@ TEST(FileSetAttrUTF8, UnLienNeTransmetRienASaCible) {
   const std::string cible = t.WriteFile("cible");
   test::SetReadOnly(cible, true);
   const std::string lien = t.Path("lien");
-  ASSERT_EQ(symlink(cible.c_str(), lien.c_str()), 0);
+  QUERNEL_MAKE_LINK(cible, lien);
   EXPECT_EQ(FileSetAttrUTF8(lien, faSymLink), 0);
   EXPECT_NE(FileSetAttrUTF8(lien, faSymLink | faReadOnly), 0);
   EXPECT_EQ(Mode(cible) & S_IWUSR, 0u);
 }
+
+#endif  // _WIN32
 
 TEST(FileAgeUTF8, DateOuAucune) {
   ScopedTempDir t;
@@ -159,16 +215,16 @@ TEST(FileAgeUTF8, DateOuAucune) {
   test::SetMTime(f, 1700000001, 500000000);
   const std::string avant = t.WriteFile("avant_1970");
   test::SetMTime(avant, -3);
-  ASSERT_EQ(symlink(f.c_str(), t.Path("lien").c_str()), 0);
-  test::SetMTime(t.Path("lien"), 1000);  // the link's own time is not the one read
   t.MakeDir("d");
-  ASSERT_EQ(symlink(t.Path("absent").c_str(), t.Path("mort").c_str()), 0);
-
   EXPECT_EQ(FileAgeUTF8(f), 850000000);
   EXPECT_EQ(FileAgeUTF8(avant), -2);
-  EXPECT_EQ(FileAgeUTF8(t.Path("lien")), 850000000);
   EXPECT_EQ(FileAgeUTF8(t.Path("d")), kNoFileTime);
   EXPECT_EQ(FileAgeUTF8(t.Path("absent")), kNoFileTime);
+
+  QUERNEL_MAKE_LINK(f, t.Path("lien"));
+  test::SetMTime(t.Path("lien"), 1000);  // the link's own time is not the one read
+  QUERNEL_MAKE_LINK(t.Path("absent"), t.Path("mort"));
+  EXPECT_EQ(FileAgeUTF8(t.Path("lien")), 850000000);
   EXPECT_EQ(FileAgeUTF8(t.Path("mort")), kNoFileTime);
 }
 
@@ -176,14 +232,15 @@ TEST(FileExistsUTF8, FichiersSeulement) {
   ScopedTempDir t;
   t.WriteFile("f");
   t.MakeDir("d");
-  ASSERT_EQ(symlink(t.Path("f").c_str(), t.Path("lien").c_str()), 0);
-  ASSERT_EQ(symlink(t.Path("absent").c_str(), t.Path("mort").c_str()), 0);
   EXPECT_TRUE(FileExistsUTF8(t.Path("f")));
-  EXPECT_TRUE(FileExistsUTF8(t.Path("lien")));
   EXPECT_FALSE(FileExistsUTF8(t.Path("d")));
   EXPECT_FALSE(FileExistsUTF8(t.Path("absent")));
-  EXPECT_FALSE(FileExistsUTF8(t.Path("mort")));
   EXPECT_FALSE(FileExistsUTF8(""));
+
+  QUERNEL_MAKE_LINK(t.Path("f"), t.Path("lien"));
+  QUERNEL_MAKE_LINK(t.Path("absent"), t.Path("mort"));
+  EXPECT_TRUE(FileExistsUTF8(t.Path("lien")));
+  EXPECT_FALSE(FileExistsUTF8(t.Path("mort")));
 }
 
 }  // namespace

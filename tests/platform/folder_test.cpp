@@ -1,8 +1,11 @@
 #include "platform/folder.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <string>
@@ -29,26 +32,37 @@ TEST(Folder, TypesDesEntreesSansSuivreLesLiens) {
   t.WriteFile("f.txt");
   t.WriteFile(".cache");
   t.WriteFile("sous/g.txt");
-  ASSERT_EQ(symlink(t.Path("f.txt").c_str(), t.Path("vers_fichier").c_str()), 0);
-  ASSERT_EQ(symlink(t.Path("sous").c_str(), t.Path("vers_dossier").c_str()), 0);
-  ASSERT_EQ(symlink(t.Path("absent").c_str(), t.Path("mort").c_str()), 0);
-  ASSERT_EQ(mkfifo(t.Path("tube").c_str(), 0600), 0);
-
   const Folder d = Folder::Open(t.path());
   ASSERT_TRUE(d.ok());
   std::vector<DirEntry> e;
   ASSERT_TRUE(d.Read(e));
   EXPECT_EQ(Noms(e, EntryType::File), (std::vector<std::string>{".cache", "f.txt"}));
   EXPECT_EQ(Noms(e, EntryType::Folder), std::vector<std::string>{"sous"});
-  EXPECT_EQ(Noms(e, EntryType::Link),
-            (std::vector<std::string>{"mort", "vers_dossier", "vers_fichier"}));
-  EXPECT_EQ(Noms(e, EntryType::Other), std::vector<std::string>{"tube"});
-  EXPECT_EQ(e.size(), 7u);  // no "." or ".."
-
+  EXPECT_EQ(e.size(), 3u);  // no "." or ".."
   // A second read gives the same entries again.
   std::vector<DirEntry> encore;
   ASSERT_TRUE(d.Read(encore));
   EXPECT_EQ(encore.size(), e.size());
+  EXPECT_TRUE(d.Stat("f.txt", false).isRegular);
+  EXPECT_TRUE(d.Stat("sous", false).isDir);
+  EXPECT_FALSE(d.Stat("absent", false).exists);
+
+  QUERNEL_MAKE_LINK(t.Path("f.txt"), t.Path("vers_fichier"));
+  QUERNEL_MAKE_LINK(t.Path("sous"), t.Path("vers_dossier"));
+  QUERNEL_MAKE_LINK(t.Path("absent"), t.Path("mort"));
+  std::size_t autres = 0;
+#ifndef _WIN32
+  ASSERT_EQ(mkfifo(t.Path("tube").c_str(), 0600), 0);
+  autres = 1;
+#endif
+  e.clear();
+  ASSERT_TRUE(d.Read(e));
+  EXPECT_EQ(Noms(e, EntryType::File), (std::vector<std::string>{".cache", "f.txt"}));
+  EXPECT_EQ(Noms(e, EntryType::Folder), std::vector<std::string>{"sous"});
+  EXPECT_EQ(Noms(e, EntryType::Link),
+            (std::vector<std::string>{"mort", "vers_dossier", "vers_fichier"}));
+  EXPECT_EQ(Noms(e, EntryType::Other).size(), autres);
+  EXPECT_EQ(e.size(), 6u + autres);
 
   // A look-up follows a link or not, as asked.
   EXPECT_TRUE(d.Stat("vers_fichier", false).isLink);
@@ -61,7 +75,6 @@ TEST(Folder, TypesDesEntreesSansSuivreLesLiens) {
 TEST(Folder, SousDossierSansSuivreDeLien) {
   ScopedTempDir t;
   t.WriteFile("sous/g.txt");
-  ASSERT_EQ(symlink(t.Path("sous").c_str(), t.Path("lien").c_str()), 0);
   const Folder racine = Folder::Open(t.path());
   const Folder sous = racine.OpenChild("sous");
   ASSERT_TRUE(sous.ok());
@@ -69,35 +82,56 @@ TEST(Folder, SousDossierSansSuivreDeLien) {
   ASSERT_TRUE(sous.Read(e));
   ASSERT_EQ(e.size(), 1u);
   EXPECT_EQ(e[0].name, "g.txt");
-  // Only one real folder name is opened: never a link, a file, a path or a way up.
-  for (const std::string nom : {"lien", "absent", "sous/g.txt", "..", ".", ""}) {
+  // Only one real folder name is opened: never a file, a path or a way up.
+  for (const std::string nom : {"absent", "sous/g.txt", "sous\\g.txt", "..", ".", ""}) {
     EXPECT_FALSE(racine.OpenChild(nom).ok()) << nom;
   }
   EXPECT_FALSE(sous.OpenChild("g.txt").ok());
   EXPECT_FALSE(Folder::Open(t.Path("sous/g.txt")).ok());
-  EXPECT_TRUE(Folder::Open(t.Path("lien")).ok());  // the folder named itself may be a link
   EXPECT_FALSE(Folder::Open("").ok());
   EXPECT_FALSE(Folder::Open(t.Path("sous") + std::string("\0/x", 3)).ok());
   std::vector<DirEntry> rien;
   EXPECT_FALSE(Folder::Open(t.Path("absent")).Read(rien));
   EXPECT_TRUE(rien.empty());
+
+  // Never a link, but the folder named itself may be one.
+  QUERNEL_MAKE_LINK(t.Path("sous"), t.Path("lien"));
+  EXPECT_FALSE(racine.OpenChild("lien").ok());
+  EXPECT_TRUE(Folder::Open(t.Path("lien")).ok());
 }
 
 TEST(Folder, CreeEtRetireUnSousDossier) {
   ScopedTempDir t;
   t.WriteFile("plein/x");
-  ASSERT_EQ(symlink(t.MakeDir("cible").c_str(), t.Path("lien").c_str()), 0);
   const Folder d = Folder::Open(t.path());
   EXPECT_TRUE(d.CreateChild("neuf"));
   EXPECT_FALSE(d.CreateChild("neuf"));  // exists already
   EXPECT_FALSE(d.CreateChild("a/b"));   // not one name
   EXPECT_TRUE(d.RemoveChild("neuf"));
   EXPECT_FALSE(d.RemoveChild("plein"));  // not empty
-  EXPECT_FALSE(d.RemoveChild("lien"));   // a link is no folder to remove
-  EXPECT_TRUE(d.Stat("lien", false).isLink);
   EXPECT_TRUE(d.Stat("plein", false).isDir);
   EXPECT_FALSE(d.Stat("neuf", false).exists);
+
+  QUERNEL_MAKE_LINK(t.MakeDir("cible"), t.Path("lien"));
+  EXPECT_FALSE(d.RemoveChild("lien"));  // a link is no folder to remove
+  EXPECT_TRUE(d.Stat("lien", false).isLink);
 }
+
+#ifdef _WIN32
+
+TEST(Folder, RacineDuSystemeDeFichiers) {
+  ScopedTempDir t;
+  const std::string lecteur = t.path().substr(0, 2);  // "C:"
+  EXPECT_TRUE(Folder::Open(lecteur + "\\").IsFileSystemRoot());
+  EXPECT_TRUE(Folder::Open(lecteur + "/").IsFileSystemRoot());
+  EXPECT_TRUE(Folder::Open(t.path() + "\\..\\..\\..\\..\\..\\..\\..").IsFileSystemRoot());
+  EXPECT_FALSE(Folder::Open(t.path()).IsFileSystemRoot());
+  EXPECT_FALSE(Folder().IsFileSystemRoot());
+  QUERNEL_MAKE_LINK(lecteur + "\\", t.Path("vers_racine"));
+  EXPECT_TRUE(Folder::Open(t.Path("vers_racine")).IsFileSystemRoot());
+}
+
+#else
 
 TEST(Folder, RacineDuSystemeDeFichiers) {
   ScopedTempDir t;
@@ -106,9 +140,11 @@ TEST(Folder, RacineDuSystemeDeFichiers) {
   EXPECT_TRUE(Folder::Open("/tmp/..").IsFileSystemRoot());
   EXPECT_FALSE(Folder::Open(t.path()).IsFileSystemRoot());
   EXPECT_FALSE(Folder().IsFileSystemRoot());
-  ASSERT_EQ(symlink("/", t.Path("vers_racine").c_str()), 0);
+  QUERNEL_MAKE_LINK(std::string("/"), t.Path("vers_racine"));
   EXPECT_TRUE(Folder::Open(t.Path("vers_racine")).IsFileSystemRoot());
 }
+
+#endif
 
 TEST(Folder, AttributsJamaisAuTraversDUnLien) {
   ScopedTempDir t;
@@ -116,15 +152,18 @@ TEST(Folder, AttributsJamaisAuTraversDUnLien) {
   test::SetReadOnly(cible, true);
   const std::string ro = t.WriteFile("arbre/ro", "y");
   test::SetReadOnly(ro, true);
-  ASSERT_EQ(symlink(cible.c_str(), t.Path("arbre/lien").c_str()), 0);
   const Folder d = Folder::Open(t.Path("arbre"));
   EXPECT_EQ(d.GetAttr("ro") & faReadOnly, faReadOnly);
   EXPECT_EQ(d.SetAttr("ro", 0), 0);
   EXPECT_EQ(d.GetAttr("ro") & faReadOnly, 0);
-  EXPECT_EQ(d.GetAttr("lien"), faSymLink);
-  EXPECT_EQ(d.SetAttr("lien", 0), 0);             // nothing to clear on a link
-  EXPECT_NE(d.SetAttr("lien", faReadOnly), 0);    // and nothing to set
+  EXPECT_EQ(d.GetAttr("absent"), -1);
   EXPECT_NE(d.SetAttr("../dehors/cible", 0), 0);  // not one name
+  EXPECT_NE(d.SetAttr("..\\dehors\\cible", 0), 0);
+
+  QUERNEL_MAKE_LINK(cible, t.Path("arbre/lien"));
+  EXPECT_EQ(d.GetAttr("lien") & (faSymLink | faReadOnly | faDirectory), faSymLink);
+  EXPECT_EQ(d.SetAttr("lien", 0), 0);           // nothing to clear on a link
+  EXPECT_NE(d.SetAttr("lien", faReadOnly), 0);  // and nothing to set
   EXPECT_EQ(Folder::Open(t.Path("dehors")).GetAttr("cible") & faReadOnly, faReadOnly);
 }
 

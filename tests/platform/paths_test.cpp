@@ -1,8 +1,11 @@
 #include "platform/paths.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <pwd.h>
 #include <unistd.h>
+#endif
 
 #include <optional>
 #include <string>
@@ -20,6 +23,178 @@ struct Cas {
   const char* entree;
   const char* attendu;
 };
+
+#ifdef _WIN32
+
+TEST(AppendPathDelimTest, Table) {
+  const Cas cas[] = {
+      {"", ""},
+      {"C:\\Data", "C:\\Data\\"},
+      {"C:\\Data\\", "C:\\Data\\"},
+      {"C:\\", "C:\\"},
+      {"rel", "rel\\"},
+      {"C:/data/", "C:/data/\\"},  // a final slash is not the delimiter
+      {"dossier ", "dossier \\"},
+  };
+  for (const Cas& c : cas) {
+    EXPECT_EQ(AppendPathDelim(c.entree), c.attendu) << "input: \"" << c.entree << "\"";
+  }
+}
+
+TEST(ExtractFileNameOnlyTest, Table) {
+  const Cas cas[] = {
+      {"C:\\Windows\\System32\\CMD.exe", "CMD"},
+      {"C:\\outils\\tool.old.exe", "tool.old"},
+      {"prog", "prog"},
+      {"", ""},
+      {"C:\\u\\.profile", ""},
+      {"C:\\a.b\\name", "name"},               // a dot in the folder part is not the extension
+      {"C:\\a.b\\", ""},                       // nothing after the last delimiter
+      {"\"C:\\x y\\y.exe\"", "y"},             // the closing quote goes with the extension
+      {"C:prog.exe", "prog"},                  // the drive's ':' ends the folder part
+      {"C:\\outils/prog.exe", "outils/prog"},  // only '\' and ':' end it
+      {"D:\\Tâches\\Tâches.txt", "Tâches"},
+  };
+  for (const Cas& c : cas) {
+    EXPECT_EQ(ExtractFileNameOnly(c.entree), c.attendu) << "input: \"" << c.entree << "\"";
+  }
+}
+
+TEST(ContainingFolderTest, Table) {
+  const Cas cas[] = {
+      {"C:\\a\\b.txt", "C:\\a"}, {"C:\\b.txt", "C:\\"}, {"C:b.txt", "C:"},
+      {"\\b.txt", "\\"},         {"b.txt", "."},        {"C:/a/b.txt", "C:/a"},
+  };
+  for (const Cas& c : cas) {
+    EXPECT_EQ(ContainingFolder(c.entree), c.attendu) << "input: \"" << c.entree << "\"";
+  }
+}
+
+TEST(ExecutableDirTest, IsTheFolderOfTheRunningTest) {
+  const std::string dossier = ExecutableDir();
+  ASSERT_GE(dossier.size(), 3u);
+  EXPECT_EQ(dossier.substr(1, 2), ":\\") << dossier;
+  EXPECT_EQ(dossier.back(), '\\');
+  EXPECT_TRUE(DirectoryExistsUTF8(dossier));
+  EXPECT_TRUE(test::Exists(dossier + "paths_test.exe")) << dossier;
+}
+
+TEST(UserDataDirTest, IsTheLocalApplicationDataFolder) {
+  // The known folder, whatever the environment says.
+  VariableTemporaire appData("LOCALAPPDATA", "C:\\ailleurs");
+  const std::string dossier = UserDataDir();
+  ASSERT_GE(dossier.size(), 3u);
+  EXPECT_EQ(dossier.substr(1, 2), ":\\") << dossier;
+  EXPECT_NE(dossier.back(), '\\');
+  EXPECT_NE(dossier, "C:\\ailleurs");
+  EXPECT_TRUE(DirectoryExistsUTF8(dossier)) << dossier;
+}
+
+// The system sets USERPROFILE to the profile folder when a user logs on: the value the test
+// starts with is the one the system itself gives when it is unset.
+TEST(HomeDirTest, FromUserProfileElseTheSystem) {
+  const std::string profil = GetEnv("USERPROFILE");
+  ASSERT_GE(profil.size(), 3u) << "the test runs without a USERPROFILE to compare with";
+  const struct {
+    std::optional<std::string> userProfile;
+    std::string attendu;
+  } cas[] = {
+      {"D:\\u", "D:\\u"},
+      {"D:\\u\\", "D:\\u\\"},
+      {"\\\\srv\\maisons\\u", "\\\\srv\\maisons\\u"},
+      {std::nullopt, profil},
+      {"", profil},
+  };
+  for (const auto& c : cas) {
+    VariableTemporaire userProfile("USERPROFILE", c.userProfile);
+    // HOME means nothing to Windows programs.
+    VariableTemporaire home("HOME", "C:\\autre");
+    EXPECT_EQ(HomeDir(), c.attendu) << "USERPROFILE=" << c.userProfile.value_or("(unset)");
+  }
+}
+
+TEST(IsAbsolutePathTest, Table) {
+  const struct {
+    const char* chemin;
+    bool absolu;
+  } cas[] = {
+      {"C:\\", true},
+      {"C:\\Data", true},
+      {"c:/data", true},
+      {"\\\\srv\\p", true},
+      {"//srv/p", true},
+      {"\\\\?\\C:\\Data", true},
+      {"\\\\?\\UNC\\srv\\p\\x", true},
+      {"", false},
+      {"data", false},
+      {".\\data", false},
+      {"..\\data", false},
+      {" C:\\data", false},
+      {"C:", false},      // the current folder of drive C
+      {"C:data", false},  // a name in it
+      {"\\data", false},  // the root of the current drive: depends on where the run starts
+      {"/data", false},
+      {"1:\\data", false},
+  };
+  for (const auto& c : cas) EXPECT_EQ(IsAbsolutePath(c.chemin), c.absolu) << c.chemin;
+}
+
+// The tidying a folder deletion applies, by the text alone: both slashes are delimiters, the
+// backslash is the one written back, and nothing climbs above a drive's or a share's root.
+TEST(TidyPathTest, Table) {
+  const Cas cas[] = {
+      {"C:\\", "C:\\"},
+      {"C:/", "C:\\"},
+      {"C:\\..", "C:\\"},
+      {"C:\\a\\..\\..", "C:\\"},
+      {"C:\\a\\\\b\\", "C:\\a\\b"},
+      {"C:/a/./b/../c", "C:\\a\\c"},
+      {"C:\\a\\...\\b", "C:\\a\\...\\b"},  // only "." and ".." are special
+      {"C:\\a b \\", "C:\\a b "},          // blanks belong to the names
+      {"\\\\srv\\share\\a\\..", "\\\\srv\\share"},
+      {"\\\\srv\\share\\..\\..", "\\\\srv\\share"},
+      {"//srv/share/x/", "\\\\srv\\share\\x"},
+      {"\\\\?\\C:\\a\\..", "\\\\?\\C:\\"},
+      {"\\\\?\\UNC\\srv\\share\\a\\..\\..", "\\\\?\\UNC\\srv\\share"},
+      {"\\a\\..\\..", "\\"},  // the current drive's root stays a root
+      {"\\a\\.\\b\\", "\\a\\b"},
+      {"C:", "C:"},
+      {"C:.\\a", "C:a"},
+      {"C:a\\..\\..\\b", "C:..\\b"},  // above drive C's current folder: kept
+      {"a\\b\\", "a\\b"},
+      {"a/..", "."},
+      {"", "."},
+      {"..\\a", "..\\a"},
+  };
+  for (const Cas& c : cas) {
+    EXPECT_EQ(TidyPath(c.entree), c.attendu) << "input: \"" << c.entree << "\"";
+  }
+}
+
+TEST(IsRootPathTest, Table) {
+  const struct {
+    const char* chemin;
+    bool racine;
+  } cas[] = {
+      {"C:\\", true},
+      {"c:/", true},
+      {"C:\\x\\..", true},
+      {"\\\\srv\\share", true},
+      {"\\\\srv\\share\\", true},
+      {"\\\\?\\C:\\", true},
+      {"\\\\?\\UNC\\srv\\share", true},
+      {"C:\\x", false},
+      {"\\\\srv\\share\\x", false},
+      {"\\\\?\\C:\\x", false},
+      {"C:", false},  // drive C's current folder, wherever that is
+      {"\\", false},  // relative to the current drive; the deletion asks the system
+      {"", false},
+      {".", false},
+  };
+  for (const auto& c : cas) EXPECT_EQ(IsRootPath(c.chemin), c.racine) << c.chemin;
+}
+
+#else
 
 TEST(AppendPathDelimTest, Table) {
   const Cas cas[] = {
@@ -170,6 +345,8 @@ TEST(IsRootPathTest, Table) {
   };
   for (const auto& c : cas) EXPECT_EQ(IsRootPath(c.chemin), c.racine) << c.chemin;
 }
+
+#endif  // _WIN32
 
 TEST(GetEnvTest, SetAndUnset) {
   {

@@ -1,12 +1,15 @@
 #include "platform/process.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
+
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -107,51 +110,57 @@ TEST(DosExitCodeTest, MappingOfTheStoredExitCode) {
   for (const Cas& c : cas) EXPECT_EQ(DosExitCodeOf(c.code), c.attendu) << "input: " << c.code;
 }
 
-// Runs /bin/sh with a script given as one quoted parameter.
-void Sh(const std::string& script, const std::string& suite = "") {
-  Exec("/bin/sh", "-c \"" + script + "\"" + suite);
-}
+// Runs the tests' own program with `parameters`.
+void Programme(const std::string& parameters) { Exec(test::TestProgram(), parameters); }
 
 TEST(ExecTest, ExitCodesOfRealPrograms) {
-  // Only 8 bits of a normal exit reach the parent on POSIX: 256 cannot be exited here ("exit 256"
-  // gives 0); the 16-bit mapping above covers the larger codes.
-  for (int code : {0, 1, 3, 255}) {
-    Sh("exit " + std::to_string(code));
+  std::vector<int> codes = {0, 1, 3, 255};
+#ifdef _WIN32
+  // Windows keeps the whole 32 bits: 256 reaches the parent, and only 8 of them decide.
+  codes.insert(codes.end(), {256, 70000});
+#endif
+  for (int code : codes) {
+    Programme("exit " + std::to_string(code));
     EXPECT_EQ(DosError(), 0) << code;
-    EXPECT_EQ(DosExitCode(), code) << code;
+    EXPECT_EQ(DosExitCode(), DosExitCodeOf(code)) << code;
   }
 }
 
-TEST(ExecTest, SignalKilledProgramFails) {
-  Sh("kill -KILL $$");
+TEST(ExecTest, CrashedProgramFails) {
+  Programme("crash");
   EXPECT_EQ(DosError(), 0);
-  EXPECT_NE(DosExitCode() & 0xFF, 0) << DosExitCode();
-  Sh("kill -TERM $$");
   EXPECT_NE(DosExitCode() & 0xFF, 0) << DosExitCode();
 }
 
 TEST(ExecTest, UnstartableProgramSetsDosErrorAndKeepsTheExitCode) {
   ScopedTempDir t;
-  const std::string sansDroit = t.WriteFile("sans_droit", "#!/bin/sh\nexit 0\n");
-  chmod(sansDroit.c_str(), 0644);
-  const std::string illisible = t.WriteFile("pas_un_programme", "\x01\x02 rien\n");
-  chmod(illisible.c_str(), 0755);
   struct Cas {
     std::string programme;
     std::uint16_t erreur;  // 0: any non-zero code
   };
-  const Cas cas[] = {
+  std::vector<Cas> cas = {
       {t.Path("absent"), 2},
       {"quernel-programme-absent-du-path", 2},
-      {"", 2},
-      {t.path(), 5},  // a folder
-      {sansDroit, 5},
-      {illisible, 0},
+      {"", 0},
+      {t.path(), 0},  // a folder
   };
+#ifndef _WIN32
+  const std::string sansDroit = t.WriteFile("sans_droit", "#!/bin/sh\nexit 0\n");
+  chmod(sansDroit.c_str(), 0644);
+  const std::string illisible = t.WriteFile("pas_un_programme", "\x01\x02 rien\n");
+  chmod(illisible.c_str(), 0755);
+  cas.push_back({sansDroit, 5});
+  cas.push_back({illisible, 0});
+  cas[2].erreur = 2;
+  cas[3].erreur = 5;
+#else
+  // Not a program: a text file named as one.
+  cas.push_back({t.WriteFile("pas_un_programme.exe", "\x01\x02 rien\n"), 0});
+#endif
   for (const Cas& c : cas) {
-    Sh("exit 3");
+    Programme("exit 3");
     ASSERT_EQ(DosExitCode(), 3);
-    Exec(c.programme, "-c \"exit 0\"");
+    Exec(c.programme, "exit 0");
     if (c.erreur != 0) {
       EXPECT_EQ(DosError(), c.erreur) << "program: " << c.programme;
     } else {
@@ -160,68 +169,105 @@ TEST(ExecTest, UnstartableProgramSetsDosErrorAndKeepsTheExitCode) {
     EXPECT_EQ(DosExitCode(), 3) << "program: " << c.programme;
   }
   // The next start clears the error.
-  Sh("exit 0");
+  Programme("exit 0");
   EXPECT_EQ(DosError(), 0);
+}
+
+TEST(ExecTest, NulBytesAreRefusedAsInvalidData) {
+  Programme("exit 3");
+  Exec(test::TestProgram() + std::string(1, '\0') + "x", "exit 0");
+  EXPECT_EQ(DosError(), 13);
+  Exec(test::TestProgram(), std::string("exit 0\0", 7));
+  EXPECT_EQ(DosError(), 13);
+  EXPECT_EQ(DosExitCode(), 3);
 }
 
 TEST(ExecTest, ArgumentsReachTheProgramAsTheRuntimeSplitsThem) {
   ScopedTempDir t;
   const std::string sortie = t.Path("argv.txt");
-  // $0 is "sh"; every other argument is printed on its own line.
-  Sh("printf '%s\\n' \\\"$@\\\" > '" + sortie + "'", " sh a \"b c\" d\\\"e \">\" > | \"x\"\"y\" é");
+#ifdef _WIN32
+  // Two quotes in a row inside quotes are read one way by the C runtime and another by the
+  // system's own splitting, which our programs use: left out here, SplitCommandLineTest has them.
+  const std::string deuxGuillemets;
+  const std::string attendu;
+#else
+  const std::string deuxGuillemets = " \"x\"\"y\"";
+  const std::string attendu = "x\"y\n";
+#endif
+  Programme("args \"" + sortie + "\" a \"b c\" d\\\"e \">\" > |" + deuxGuillemets + " é");
   ASSERT_EQ(DosError(), 0);
   EXPECT_EQ(DosExitCode(), 0);
-  EXPECT_EQ(ReadFileBytes(sortie), "a\nb c\nd\"e\n>\n>\n|\nx\"y\né\n");
+  EXPECT_EQ(ReadFileBytes(sortie), "a\nb c\nd\"e\n>\n>\n|\n" + attendu + "é\n");
   // Nothing went through a shell: no file named after a redirection appeared.
   EXPECT_EQ(test::ListTree(t.path()), std::vector<std::string>{"argv.txt"});
 }
 
 TEST(ExecTest, LongFieldsAreNotCut) {
   ScopedTempDir t;
-  // A program path of more than 255 bytes: a link to the shell deep in the tree.
+  const std::string sortie = t.Path("long.txt");
+  const std::string long1000(1000, 'x');
+  Programme("args \"" + sortie + "\" " + long1000 + "y");
+  ASSERT_EQ(DosError(), 0);
+  EXPECT_EQ(DosExitCode(), 0);
+  EXPECT_EQ(ReadFileBytes(sortie), long1000 + "y\n");
+}
+
+#ifndef _WIN32
+// A program path of more than 255 bytes. Windows needs no such case of its own: a longer path
+// than MAX_PATH is not startable there in any way, and the path is passed whole either way.
+TEST(ExecTest, LongProgramPathIsNotCut) {
+  ScopedTempDir t;
   std::string dossier = "";
   for (int i = 0; i < 6; ++i) dossier += std::string(50, static_cast<char>('a' + i)) + "/";
   t.MakeDir(dossier);
-  const std::string programme = t.Path(dossier + "mon sh");
+  const std::string programme = t.Path(dossier + "mon programme");
   ASSERT_GT(programme.size(), 255u);
-  ASSERT_EQ(symlink("/bin/sh", programme.c_str()), 0);
-
-  const std::string sortie = t.Path("long.txt");
-  const std::string long1000(1000, 'x');
-  Exec(programme, "-c \"printf %s \\\"$1\\\" > '" + sortie + "'\" sh " + long1000 + "y");
+  QUERNEL_MAKE_LINK(test::TestProgram(), programme);
+  Exec(programme, "exit 7");
   ASSERT_EQ(DosError(), 0);
-  EXPECT_EQ(DosExitCode(), 0);
-  EXPECT_EQ(ReadFileBytes(sortie), long1000 + "y");
+  EXPECT_EQ(DosExitCode(), 7);
 }
+#endif
 
 TEST(ExecTest, ProgramPathHoldingAQuoteIsTakenAsItStands) {
   // The path carries its own quotes and the first arguments.
-  Exec("\"/bin/sh\" -c \"exit 9\"", "");
+  Exec("\"" + test::TestProgram() + "\" exit 9", "");
   EXPECT_EQ(DosError(), 0);
   EXPECT_EQ(DosExitCode(), 9);
 }
 
-TEST(ExecTest, WorkingFolderEnvironmentAndDescriptors) {
+TEST(ExecTest, WorkingFolderAndEnvironment) {
   ScopedTempDir t;
-  char ancien[4096];
-  ASSERT_NE(getcwd(ancien, sizeof ancien), nullptr);
-  ASSERT_EQ(chdir(t.path().c_str()), 0);
-  test::VariableTemporaire variable("QUERNEL_ESSAI_EXEC", "valeur transmise");
-  // A descriptor of ours without close-on-exec must not reach the program.
+  const std::filesystem::path ancien = std::filesystem::current_path();
+  std::filesystem::current_path(
+      std::filesystem::path(std::u8string(t.path().begin(), t.path().end())));
+  test::VariableTemporaire variable("QUERNEL_ESSAI_EXEC", "valeur transmise é");
+  Programme("pwd pwd.txt");
+  const std::uint16_t erreurPwd = DosError();
+  Programme("env QUERNEL_ESSAI_EXEC env.txt");
+  std::filesystem::current_path(ancien);
+  EXPECT_EQ(erreurPwd, 0);
+  EXPECT_EQ(DosError(), 0);
+  const std::u8string reel = std::filesystem::canonical(std::filesystem::path(std::u8string(
+                                                            t.path().begin(), t.path().end())))
+                                 .u8string();
+  EXPECT_EQ(ReadFileBytes(t.Path("pwd.txt")), std::string(reel.begin(), reel.end()) + "\n");
+  EXPECT_EQ(ReadFileBytes(t.Path("env.txt")), "valeur transmise é");
+}
+
+#ifndef _WIN32
+// No inherited descriptor: on Windows the program is started with no handle inherited at all
+// (bInheritHandles false), which leaves nothing to look for.
+TEST(ExecTest, DescriptorsAreNotInherited) {
+  ScopedTempDir t;
   const int fd = open(t.Path("ouvert.txt").c_str(), O_CREAT | O_WRONLY, 0644);
   ASSERT_GE(fd, 3);
-  Sh("pwd > pwd.txt; printf %s \\\"$QUERNEL_ESSAI_EXEC\\\" > env.txt; "
-     "if [ -e /proc/$$/fd/" +
-     std::to_string(fd) + " ]; then exit 4; fi");
+  Exec("/bin/sh", "-c \"if [ -e /proc/$$/fd/" + std::to_string(fd) + " ]; then exit 4; fi\"");
   close(fd);
-  ASSERT_EQ(chdir(ancien), 0);
   EXPECT_EQ(DosError(), 0);
   EXPECT_EQ(DosExitCode(), 0) << "4: the program inherited our descriptor";
-  char reel[4096];
-  ASSERT_NE(realpath(t.path().c_str(), reel), nullptr);
-  EXPECT_EQ(ReadFileBytes(t.Path("pwd.txt")), std::string(reel) + "\n");
-  EXPECT_EQ(ReadFileBytes(t.Path("env.txt")), "valeur transmise");
 }
+#endif
 
 }  // namespace
 }  // namespace quernel::platform

@@ -1,12 +1,24 @@
 #include "platform/temp_file.h"
 
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#undef DeleteFile
+#else
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/copy.h"
@@ -19,6 +31,7 @@ using test::CopyLeftovers;
 using test::ReadFileBytes;
 using test::ScopedTempDir;
 
+#ifndef _WIN32
 // Runs `work` in a child process, which tells the parent through a pipe when it reached the point
 // to be killed at (`ready`), then waits there for ever. The parent kills it with SIGKILL.
 class KilledChild {
@@ -55,6 +68,7 @@ class KilledChild {
   pid_t pid_ = -1;
   bool reached_ = false;
 };
+#endif
 
 class NamedOrNot : public ::testing::TestWithParam<bool> {
  protected:
@@ -100,6 +114,7 @@ TEST_P(NamedOrNot, TakesItsNameOnlyWhenCommitted) {
   EXPECT_TRUE(test::Exists(t.Path("dossier")));
 }
 
+#ifndef _WIN32
 // A copy killed in the middle: the old target is whole, and whatever the copy left is no
 // user's file: never listed, and removed by the next one who meets it.
 TEST_P(NamedOrNot, KilledCopyLeavesNothingThatLasts) {
@@ -129,7 +144,15 @@ TEST_P(NamedOrNot, KilledCopyLeavesNothingThatLasts) {
   EXPECT_EQ(ReadFileBytes(cible), "ancienne version");
 }
 
-INSTANTIATE_TEST_SUITE_P(TemporaryFile, NamedOrNot, ::testing::Bool(),
+#endif
+
+#ifdef _WIN32
+// A temporary file always has a hidden name on Windows.
+const auto kNamedOrNot = ::testing::Values(true);
+#else
+const auto kNamedOrNot = ::testing::Bool();
+#endif
+INSTANTIATE_TEST_SUITE_P(TemporaryFile, NamedOrNot, kNamedOrNot,
                          [](const ::testing::TestParamInfo<bool>& i) {
                            return i.param ? std::string("Named") : std::string("Unnamed");
                          });
@@ -170,6 +193,39 @@ TEST(TemporaryName, StaleOnesGoLiveOnesStay) {
   EXPECT_EQ(ReadFileBytes(t.Path("fini")), "en cours");
   EXPECT_TRUE(CopyLeftovers(t.path()).empty());
 }
+
+#ifdef _WIN32
+// A writer killed with its file open: the file stays hidden and held while the writer lives, and
+// the next one to look at the folder removes it once the writer is gone.
+TEST(TemporaryName, KilledWritersFileGoesOnceItIsDead) {
+  ScopedTempDir t;
+  const std::string pret = t.Path("pret");
+  const std::string dossier = t.MakeDir("dst");
+  const std::string ligne =
+      "\"" + test::TestProgram() + "\" temp \"" + dossier + "\" \"" + pret + "\"";
+  std::wstring large = std::filesystem::path(std::u8string(ligne.begin(), ligne.end())).wstring();
+  STARTUPINFOW demarrage{};
+  demarrage.cb = sizeof demarrage;
+  PROCESS_INFORMATION p{};
+  ASSERT_TRUE(CreateProcessW(nullptr, large.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                             &demarrage, &p));
+  CloseHandle(p.hThread);
+  for (int i = 0; i < 500 && !test::Exists(pret); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  const bool pretVu = test::Exists(pret);
+  const int pendantLaVie = RemoveStaleTemporaries(Folder::Open(dossier));
+  const std::size_t restesVivants = CopyLeftovers(dossier).size();
+  TerminateProcess(p.hProcess, 1);
+  WaitForSingleObject(p.hProcess, INFINITE);
+  CloseHandle(p.hProcess);
+  ASSERT_TRUE(pretVu);
+  EXPECT_EQ(pendantLaVie, 0);
+  EXPECT_EQ(restesVivants, 1u);
+  EXPECT_EQ(RemoveStaleTemporaries(Folder::Open(dossier)), 1);
+  EXPECT_TRUE(CopyLeftovers(dossier).empty());
+}
+#endif
 
 }  // namespace
 }  // namespace quernel::platform

@@ -1,10 +1,20 @@
 #include "platform/text_file.h"
 
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#undef DeleteFile
+#include <filesystem>
+#else
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -34,6 +44,70 @@ const char* Nom(OpenStatus s) {
   }
   return "?";
 }
+
+#ifdef _WIN32
+
+TEST(OpenStatusFromErrorTest, Table) {
+  const struct {
+    int error;
+    OpenStatus status;
+  } cas[] = {
+      {ERROR_FILE_NOT_FOUND, OpenStatus::kNotFound},
+      {ERROR_PATH_NOT_FOUND, OpenStatus::kNotFound},
+      {ERROR_INVALID_NAME, OpenStatus::kNotFound},
+      {ERROR_DIRECTORY, OpenStatus::kFolder},
+      {ERROR_ACCESS_DENIED, OpenStatus::kAccessDenied},
+      {ERROR_SHARING_VIOLATION, OpenStatus::kAccessDenied},
+      {ERROR_PIPE_BUSY, OpenStatus::kNotRegular},
+      {ERROR_TOO_MANY_OPEN_FILES, OpenStatus::kFailed},
+      {ERROR_CRC, OpenStatus::kFailed},
+  };
+  for (const auto& c : cas) {
+    EXPECT_STREQ(Nom(OpenStatusFromError(c.error)), Nom(c.status)) << c.error;
+  }
+}
+
+TEST(ReadFileTest, OnlyARegularFileIsOpened) {
+  ScopedTempDir dir;
+  const std::string fichier = dir.WriteFile("t.txt", "abc");
+  const struct {
+    std::string chemin;
+    OpenStatus status;
+  } cas[] = {
+      {fichier, OpenStatus::kOk},
+      {dir.Path("absent.txt"), OpenStatus::kNotFound},
+      {fichier + "\\x", OpenStatus::kNotFound},  // a file in the way of a folder
+      {"", OpenStatus::kNotFound},
+      {dir.path(), OpenStatus::kFolder},
+      {"NUL", OpenStatus::kNotRegular},  // a device: its reads would never mean a file
+  };
+  for (const auto& c : cas) {
+    ReadFile f;
+    EXPECT_STREQ(Nom(f.Open(c.chemin)), Nom(c.status)) << c.chemin;
+    EXPECT_EQ(f.IsOpen(), c.status == OpenStatus::kOk) << c.chemin;
+  }
+  ReadFile f;
+  ASSERT_EQ(f.Open(fichier), OpenStatus::kOk);
+  char tampon[16];
+  EXPECT_EQ(f.Read(tampon, sizeof tampon), 3);
+  EXPECT_EQ(std::string(tampon, 3), "abc");
+}
+
+// Another program holding the file without letting it be read: access refused, whoever we are.
+TEST(ReadFileTest, AccessRefusedByAnotherHolder) {
+  ScopedTempDir dir;
+  const std::string fichier = dir.WriteFile("verrou.txt", "x");
+  const HANDLE h = CreateFileW(
+      std::filesystem::path(std::u8string(fichier.begin(), fichier.end())).wstring().c_str(),
+      GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  ReadFile f;
+  EXPECT_STREQ(Nom(f.Open(fichier)), "kAccessDenied");
+  CloseHandle(h);
+  EXPECT_FALSE(f.IsOpen());
+}
+
+#else
 
 TEST(OpenStatusFromErrorTest, Table) {
   const struct {
@@ -73,7 +147,7 @@ TEST(ReadFileTest, OnlyARegularFileIsOpened) {
   std::strcpy(adresse.sun_path, socketPath.c_str());
   ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse), 0);
   const std::string boucle = dir.Path("boucle");
-  ASSERT_EQ(symlink(boucle.c_str(), boucle.c_str()), 0);
+  QUERNEL_MAKE_LINK(boucle, boucle);
 
   const struct {
     std::string chemin;
@@ -118,6 +192,8 @@ TEST(ReadFileTest, AccessRefusedByPermissions) {
   EXPECT_STREQ(Nom(f.Open(fichier)), "kAccessDenied");
   EXPECT_FALSE(f.IsOpen());
 }
+
+#endif  // _WIN32
 
 // A run killed while it wrote its report left the file under a hidden name: the next report
 // written there takes it away, and the report itself is whole.

@@ -1,14 +1,26 @@
 #include "platform/tree.h"
 
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#undef DeleteFile
+#else
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/paths.h"
 #include "tests/support/temp_dir.h"
 
 namespace quernel::platform {
@@ -16,6 +28,9 @@ namespace {
 
 using test::ScopedTempDir;
 
+using test::WithDelims;
+
+#ifndef _WIN32
 // Lowers the process's limit of open descriptors for one test.
 class DescriptorLimit {
  public:
@@ -32,6 +47,7 @@ class DescriptorLimit {
   struct rlimit before_ {};
   bool ok_ = false;
 };
+#endif
 
 // Every visit, as text: "F rel/name", "E rel/name" (enter), "L rel/name" (leave), "U rel".
 class Recorder : public TreeVisitor {
@@ -65,8 +81,11 @@ class Recorder : public TreeVisitor {
   std::string skip;
 
  private:
+  // Written with '/' on every system, as the expected visits are.
   static std::string Join(std::string_view rel, const std::string& name) {
-    return rel.empty() ? name : std::string(rel) + "/" + name;
+    std::string r(rel);
+    std::replace(r.begin(), r.end(), kPathDelim, '/');
+    return r.empty() ? name : r + "/" + name;
   }
   bool filesFirst_;
 };
@@ -78,22 +97,27 @@ TEST(WalkTree, DepthFirstInTheArrangedOrder) {
   t.WriteFile("a/s/y.txt");
   t.WriteFile("c/z.txt");
   t.WriteFile("saute/w.txt");
-  ASSERT_EQ(symlink(t.Path("a").c_str(), t.Path("lien").c_str()), 0);
+  // A link is visited as an entry, never walked; where none can be made, the rest still counts.
+  bool sansLien = false;
+  const std::string pourquoi = test::MakeLink(t.Path("a"), t.Path("lien"), sansLien);
+  ASSERT_TRUE(pourquoi.empty() || sansLien) << pourquoi;
+  const auto vus = [&](std::vector<std::string> v) {
+    if (!pourquoi.empty()) v.erase(std::find(v.begin(), v.end(), "F lien"));
+    return v;
+  };
   const Folder root = Folder::Open(t.path());
 
   Recorder asListed(false);
   asListed.skip = "saute";
   EXPECT_EQ(WalkTree(root, asListed), WalkResult::kDone);
-  EXPECT_EQ(asListed.seen,
-            (std::vector<std::string>{"E a", "E a/s", "F a/s/y.txt", "L a/s", "F a/x.txt", "L a",
-                                      "F b.txt", "E c", "F c/z.txt", "L c", "F lien", "E saute"}));
+  EXPECT_EQ(asListed.seen, vus({"E a", "E a/s", "F a/s/y.txt", "L a/s", "F a/x.txt", "L a",
+                                "F b.txt", "E c", "F c/z.txt", "L c", "F lien", "E saute"}));
 
   Recorder filesFirst(true);
   EXPECT_EQ(WalkTree(root, filesFirst), WalkResult::kDone);
   EXPECT_EQ(filesFirst.seen,
-            (std::vector<std::string>{"F b.txt", "F lien", "E a", "F a/x.txt", "E a/s",
-                                      "F a/s/y.txt", "L a/s", "L a", "E c", "F c/z.txt", "L c",
-                                      "E saute", "F saute/w.txt", "L saute"}));
+            vus({"F b.txt", "F lien", "E a", "F a/x.txt", "E a/s", "F a/s/y.txt", "L a/s", "L a",
+                 "E c", "F c/z.txt", "L c", "E saute", "F saute/w.txt", "L saute"}));
 }
 
 TEST(WalkTree, StopsWhenAskedOrWhenTheVisitorSays) {
@@ -124,7 +148,9 @@ TEST(WalkTree, StopsWhenAskedOrWhenTheVisitorSays) {
 TEST(WalkTree, AnyDepthWithFewDescriptors) {
   ScopedTempDir t;
   const std::string name(60, 'd');
-  constexpr int kDepth = 120;
+  // Under wine the system below names no path beyond 4,096 bytes: a tree past the 260 characters
+  // of old Windows calls there.
+  const int kDepth = test::RunningUnderWine() ? 60 : 120;
   test::MakeDeepChain(t.path(), kDepth, name, "f");
   const Folder root = Folder::Open(t.path());
   class Counter : public TreeVisitor {
@@ -137,16 +163,23 @@ TEST(WalkTree, AnyDepthWithFewDescriptors) {
       return Next::kGoOn;
     }
     static int Depth(std::string_view rel) {
-      return rel.empty() ? 0 : 1 + static_cast<int>(std::count(rel.begin(), rel.end(), '/'));
+      return rel.empty() ? 0 : 1 + static_cast<int>(std::count(rel.begin(), rel.end(), kPathDelim));
     }
     int files = 0;
     std::size_t longest = 0;
   } counter;
+#ifdef _WIN32
+  // No descriptor limit to lower; the bound of open folders is FolderCursor's own test.
+  EXPECT_EQ(WalkTree(root, counter, nullptr, 8), WalkResult::kDone);
+  EXPECT_EQ(counter.files, kDepth);
+  EXPECT_GT(counter.longest, test::RunningUnderWine() ? 3000u : 4096u);
+#else
   DescriptorLimit limit(32);
   ASSERT_TRUE(limit.ok());
   EXPECT_EQ(WalkTree(root, counter, nullptr, 8), WalkResult::kDone);
   EXPECT_EQ(counter.files, kDepth);
   EXPECT_GT(counter.longest, 4096u);
+#endif
 }
 
 TEST(FolderCursor, ReachesBelowTheRootOnlyThroughRealFolders) {
@@ -154,7 +187,6 @@ TEST(FolderCursor, ReachesBelowTheRootOnlyThroughRealFolders) {
   t.WriteFile("a/b/c/f.txt", "abc");
   t.WriteFile("a/d/g.txt", "ad");
   t.WriteFile("dehors/f.txt", "dehors");
-  ASSERT_EQ(symlink(t.Path("dehors").c_str(), t.Path("a/lien").c_str()), 0);
   const Folder root = Folder::Open(t.Path("a"));
   FolderCursor cursor(root);
   const struct {
@@ -162,18 +194,46 @@ TEST(FolderCursor, ReachesBelowTheRootOnlyThroughRealFolders) {
     bool reached;
     std::string file;  // a file the folder reached holds
   } cases[] = {
-      {"b/c", true, "f.txt"}, {"d", true, "g.txt"},     {"", true, "d"},
-      {"b/c", true, "f.txt"}, {"lien", false, ""},      {"b/absent", false, ""},
-      {"b/..", false, ""},    {"b/c/f.txt", false, ""}, {"b", true, "c"},
+      {"b/c", true, "f.txt"},   {"d", true, "g.txt"},    {"", true, "d"},
+      {"b/c", true, "f.txt"},   {"b/absent", false, ""}, {"b/..", false, ""},
+      {"b/c/f.txt", false, ""}, {"b", true, "c"},
   };
   for (const auto& c : cases) {
-    const Folder* f = cursor.Reach(c.relative);
+    const Folder* f = cursor.Reach(WithDelims(c.relative));
     EXPECT_EQ(f != nullptr, c.reached) << c.relative;
     if (f != nullptr && c.reached) {
       EXPECT_TRUE(f->Stat(c.file, false).exists) << c.relative;
     }
   }
+  QUERNEL_MAKE_LINK(t.Path("dehors"), t.Path("a/lien"));
+  EXPECT_EQ(cursor.Reach("lien"), nullptr);
+  EXPECT_NE(cursor.Reach("d"), nullptr);
 }
+
+#ifdef _WIN32
+
+// Once reached, a folder is held so that no one can rename or remove it, nor swap a link in for
+// it, for as long as the cursor holds it.
+TEST(FolderCursor, AFolderHeldCannotBeSwapped) {
+  ScopedTempDir t;
+  t.WriteFile("arbre/sub/f.txt", "dedans");
+  const Folder root = Folder::Open(t.Path("arbre"));
+  FolderCursor cursor(root);
+  ASSERT_NE(cursor.Reach("sub"), nullptr);
+  const auto large = [](const std::string& s) {
+    return std::filesystem::path(std::u8string(s.begin(), s.end())).wstring();
+  };
+  EXPECT_FALSE(
+      MoveFileExW(large(t.Path("arbre/sub")).c_str(), large(t.Path("arbre/ancien")).c_str(), 0));
+  EXPECT_FALSE(RemoveDirectoryW(large(t.Path("arbre/sub")).c_str()));
+  EXPECT_TRUE(test::Exists(t.Path("arbre/sub/f.txt")));
+  // Let go, it can be.
+  ASSERT_NE(cursor.Reach(""), nullptr);
+  EXPECT_TRUE(
+      MoveFileExW(large(t.Path("arbre/sub")).c_str(), large(t.Path("arbre/ancien")).c_str(), 0));
+}
+
+#else
 
 // Once reached, a folder stays the one reached even when its name is given to a link: the
 // cursor never walks the path again while it holds the folder.
@@ -185,7 +245,7 @@ TEST(FolderCursor, AFolderSwappedForALinkIsNotFollowed) {
   FolderCursor cursor(root);
   ASSERT_NE(cursor.Reach("sub"), nullptr);
   ASSERT_EQ(rename(t.Path("arbre/sub").c_str(), t.Path("arbre/ancien").c_str()), 0);
-  ASSERT_EQ(symlink(t.Path("dehors").c_str(), t.Path("arbre/sub").c_str()), 0);
+  QUERNEL_MAKE_LINK(t.Path("dehors"), t.Path("arbre/sub"));
   const Folder* held = cursor.Reach("sub");
   ASSERT_NE(held, nullptr);
   EXPECT_TRUE(held->DeleteFile("f.txt"));
@@ -196,6 +256,8 @@ TEST(FolderCursor, AFolderSwappedForALinkIsNotFollowed) {
   EXPECT_EQ(cursor.Reach("sub"), nullptr);
 }
 
+#endif  // _WIN32
+
 TEST(FolderCursor, HoldsABoundedNumberOfFoldersAtAnyDepth) {
   ScopedTempDir t;
   constexpr int kDepth = 40;
@@ -204,16 +266,16 @@ TEST(FolderCursor, HoldsABoundedNumberOfFoldersAtAnyDepth) {
   FolderCursor cursor(root, 4);
   std::string deepest;
   for (int i = 0; i < kDepth; ++i) deepest += i == 0 ? "n" : "/n";
-  ASSERT_NE(cursor.Reach(deepest), nullptr);
+  ASSERT_NE(cursor.Reach(WithDelims(deepest)), nullptr);
   EXPECT_LE(cursor.OpenCount(), 4u);
   // Back up past the open window and down again: each folder is the right one.
   for (int level : {kDepth - 1, 3, 1, kDepth - 2, 20}) {
     const std::string relative = deepest.substr(0, static_cast<std::size_t>(level) * 2 - 1);
-    const Folder* f = cursor.Reach(relative);
+    const Folder* f = cursor.Reach(WithDelims(relative));
     ASSERT_NE(f, nullptr) << level;
-    struct stat attendu;
-    ASSERT_EQ(stat(t.Path(relative).c_str(), &attendu), 0);
-    EXPECT_EQ(f->StatSelf().inode, static_cast<std::uint64_t>(attendu.st_ino)) << level;
+    const FileStat attendu = Folder::Open(t.Path(relative)).StatSelf();
+    ASSERT_TRUE(attendu.exists) << level;
+    EXPECT_EQ(f->StatSelf().inode, attendu.inode) << level;
     EXPECT_LE(cursor.OpenCount(), 4u) << level;
   }
 }

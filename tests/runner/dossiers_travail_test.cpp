@@ -1,10 +1,14 @@
 #include "runner/dossiers_travail.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <pwd.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -20,6 +24,25 @@ namespace quernel {
 namespace {
 
 using test::VariableTemporaire;
+using test::WithDelims;
+
+#ifdef _WIN32
+
+// The local application-data folder + "quernel\", one name for both programs, created when
+// missing; whatever the environment says.
+TEST(DossierAppDataTest, UnderTheLocalApplicationDataFolder) {
+  VariableTemporaire appData("LOCALAPPDATA", "C:\\ailleurs");
+  const std::string donnees = platform::UserDataDir();
+  ASSERT_FALSE(donnees.empty());
+  const std::string quernel = donnees + "\\quernel";
+  const bool avant = test::Exists(quernel);
+  EXPECT_EQ(DossierAppDataParDefaut(), quernel + "\\");
+  EXPECT_TRUE(platform::DirectoryExistsUTF8(quernel));
+  if (!avant)
+    std::filesystem::remove(std::filesystem::path(std::u8string(quernel.begin(), quernel.end())));
+}
+
+#else
 
 TEST(DossierAppDataTest, UnderTheUserDataFolderCreatedWithItsParents) {
   test::ScopedTempDir t;
@@ -63,8 +86,40 @@ TEST(DossierAppDataTest, UserDatabaseHomeWithoutHome) {
   }
 }
 
-// Where the task folders go, by what the executable's folder allows. The user's data folder is
-// "donnees/" of the tree; the executable's folder is `exe` in it.
+#endif  // _WIN32
+
+// The user's data folder of a test, where the task folders go when not beside the executable:
+// "donnees/" of the tree, XDG_DATA_HOME pointing there; on Windows the system's local application
+// data, which no variable moves (its task folders are removed afterwards when the test made them).
+class DonneesDeLUtilisateur {
+ public:
+#ifdef _WIN32
+  explicit DonneesDeLUtilisateur(const test::ScopedTempDir&)
+      : taches_(platform::UserDataDir() + "\\quernel\\Tâches"), avant_(test::Exists(taches_)) {}
+  ~DonneesDeLUtilisateur() {
+    if (!avant_) test::RemoveTree(taches_);
+  }
+#else
+  explicit DonneesDeLUtilisateur(const test::ScopedTempDir& t)
+      : xdg_("XDG_DATA_HOME", t.Path("donnees")), taches_(t.Path("donnees/quernel/Tâches")) {}
+#endif
+  DonneesDeLUtilisateur(const DonneesDeLUtilisateur&) = delete;
+  DonneesDeLUtilisateur& operator=(const DonneesDeLUtilisateur&) = delete;
+
+  const std::string& Taches() const { return taches_; }
+
+ private:
+#ifdef _WIN32
+  std::string taches_;
+  bool avant_;
+#else
+  VariableTemporaire xdg_;
+  std::string taches_;
+#endif
+};
+
+// Where the task folders go, by what the executable's folder allows. The executable's folder is
+// `exe` in the tree.
 struct CasDossiers {
   const char* nom;
   std::function<void(test::ScopedTempDir&)> prepare;
@@ -80,19 +135,19 @@ class PlaceDesDossiersTest : public ::testing::TestWithParam<CasDossiers> {};
 TEST_P(PlaceDesDossiersTest, CreatedWhereTheyAreFound) {
   const CasDossiers& cas = GetParam();
   test::ScopedTempDir t;
-  VariableTemporaire xdg("XDG_DATA_HOME", t.Path("donnees"));
+  const DonneesDeLUtilisateur donnees(t);
   cas.prepare(t);
   const std::string exe = t.Path(cas.exe);
   const std::string attendu =
-      cas.aCote ? platform::AppendPathDelim(exe) + "Tâches" : t.Path("donnees/quernel/Tâches");
+      cas.aCote ? platform::AppendPathDelim(exe) + "Tâches" : donnees.Taches();
   const std::vector<std::string> avant = test::ListTree(t.path());
 
   CreeDossiersDeTravail(exe);
-  EXPECT_TRUE(platform::DirectoryExistsUTF8(attendu + "/favorites"));
+  EXPECT_TRUE(platform::DirectoryExistsUTF8(attendu + WithDelims("/favorites")));
   // The folder resolves to the same place with or without a trailing delimiter.
   for (const std::string& dossier : {exe, platform::AppendPathDelim(exe)}) {
     EXPECT_EQ(DossierTaches(dossier), attendu) << dossier;
-    EXPECT_EQ(DossierFavorites(dossier), attendu + "/favorites") << dossier;
+    EXPECT_EQ(DossierFavorites(dossier), attendu + WithDelims("/favorites")) << dossier;
   }
   // Exactly the folders made, nothing else: no "Tâches" beside the executable when they went to
   // the data folder.
@@ -109,8 +164,13 @@ TEST_P(PlaceDesDossiersTest, CreatedWhereTheyAreFound) {
   EXPECT_EQ(DossierTaches(exe), attendu);
 }
 
+// What a start that puts them in the user's data folder makes in the tree.
+#ifdef _WIN32
+const std::vector<std::string> kDansLesDonnees = {};
+#else
 const std::vector<std::string> kDansLesDonnees = {
     "donnees/", "donnees/quernel/", "donnees/quernel/Tâches/", "donnees/quernel/Tâches/favorites/"};
+#endif
 
 void Rien(test::ScopedTempDir& t) { t.MakeDir("exe"); }
 // What `cmake --install` and the package leave: PREFIX/bin and the desktop file.
@@ -165,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DossiersDeTravailTest, AFileInTheWayIsLeftAlone) {
   test::ScopedTempDir t;
-  VariableTemporaire xdg("XDG_DATA_HOME", t.Path("donnees"));
+  const DonneesDeLUtilisateur donnees(t);
   t.WriteFile("Tâches", "pas un dossier");
   CreeDossiersDeTravail(t.path());
   EXPECT_EQ(test::ReadFileBytes(t.Path("Tâches")), "pas un dossier");
@@ -174,12 +234,22 @@ TEST(DossiersDeTravailTest, AFileInTheWayIsLeftAlone) {
 // Before any start, nothing is beside the executable: a favourite can only be in the data folder.
 TEST(DossiersDeTravailTest, ResolvedWithoutCreatingAnything) {
   test::ScopedTempDir t;
-  VariableTemporaire xdg("XDG_DATA_HOME", t.Path("donnees"));
+  const DonneesDeLUtilisateur donnees(t);
   t.MakeDir("exe");
-  EXPECT_EQ(DossierTaches(t.Path("exe")), t.Path("donnees/quernel/Tâches"));
-  EXPECT_EQ(DossierFavorites(t.Path("exe")), t.Path("donnees/quernel/Tâches/favorites"));
+  EXPECT_EQ(DossierTaches(t.Path("exe")), donnees.Taches());
+  EXPECT_EQ(DossierFavorites(t.Path("exe")), donnees.Taches() + WithDelims("/favorites"));
   EXPECT_EQ(test::ListTree(t.path()), std::vector<std::string>{"exe/"});
 }
+
+#ifdef _WIN32
+
+// The local application data, whatever the environment says.
+TEST(DossiersDeTravailTest, UserFolderInTheLocalApplicationData) {
+  VariableTemporaire appData("LOCALAPPDATA", "C:\\ailleurs");
+  EXPECT_EQ(DossierTachesUtilisateur("C:\\x"), platform::UserDataDir() + "\\quernel\\Tâches");
+}
+
+#else
 
 TEST(DossiersDeTravailTest, UserFolderFollowsTheDataFolder) {
   test::ScopedTempDir t;
@@ -191,6 +261,8 @@ TEST(DossiersDeTravailTest, UserFolderFollowsTheDataFolder) {
   VariableTemporaire home("HOME", t.path());
   EXPECT_EQ(DossierTachesUtilisateur("/x"), t.Path(".local/share/quernel/Tâches"));
 }
+
+#endif  // _WIN32
 
 TEST(DossiersDeTravailTest, InstalledOnlyWithItsDesktopFile) {
   test::ScopedTempDir t;
@@ -208,7 +280,7 @@ TEST(DossiersDeTravailTest, InstalledOnlyWithItsDesktopFile) {
 // beside it.
 TEST(DossiersDeTravailTest, TasksFoldersBesideTheExecutable) {
   const std::string taches = platform::ExecutableDir() + "Tâches";
-  const std::string favorites = taches + "/favorites";
+  const std::string favorites = taches + WithDelims("/favorites");
   const bool avaitTaches = test::Exists(taches);
   const bool avaitFavorites = test::Exists(favorites);
 
@@ -220,11 +292,14 @@ TEST(DossiersDeTravailTest, TasksFoldersBesideTheExecutable) {
   CreeDossiersDeTravail();  // already there: nothing to do, nothing fails
 
   // Leave the build folder as it was.
+  const auto retire = [](const std::string& d) {
+    return std::filesystem::remove(std::filesystem::path(std::u8string(d.begin(), d.end())));
+  };
   if (!avaitFavorites) {
-    EXPECT_EQ(rmdir(favorites.c_str()), 0);
+    EXPECT_TRUE(retire(favorites));
   }
   if (!avaitTaches) {
-    EXPECT_EQ(rmdir(taches.c_str()), 0);
+    EXPECT_TRUE(retire(taches));
   }
 }
 

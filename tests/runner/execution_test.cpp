@@ -1,14 +1,15 @@
 #include "runner/execution.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/paths.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/variable_temporaire.h"
 #include "textio/esd.h"
@@ -30,6 +31,12 @@ constexpr std::int64_t kDebut = 1267621509;
 
 std::string Guillemets(const std::string& s) { return "\"" + s + "\""; }
 
+// The delimiter of paths here.
+const std::string kD(1, platform::kPathDelim);
+
+// The tests' own program, which ends with the code its parameters give ("exit 0").
+std::string Programme() { return test::TestProgram(); }
+
 std::string Cloture(const std::string& rapport) {
   return "Le fichier \"" + rapport + "\" contient la liste des tâches accomplies.";
 }
@@ -37,7 +44,7 @@ std::string Cloture(const std::string& rapport) {
 class ExecutionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    appData = dir.MakeDir("appdata") + "/";
+    appData = dir.MakeDir("appdata") + kD;
     rapport = appData + "Dernière exécution.txt";
     env.sortie = &sortie;
     env.horloge = &horloge;
@@ -98,14 +105,15 @@ TEST_F(ExecutionTest, SucceedingListWithBlankAndMisspeltLines) {
       "",
       " CreateDirUTF8|" + dir.Path("b"),
       "createdirutf8|" + dir.Path("c"),
-      "Exec|/bin/true|",
+      "Exec|" + Programme() + "|exit 0",
   });
   EXPECT_EQ(ReadFileBytes(rapport), "Tâche 1\r\nCreateDirUTF8( " + Guillemets(a) +
                                         " ).\r\nTâche 2\r\nTâche 3\r\nTâche 4\r\nTâche 5\r\n"
-                                        "Exec( \"/bin/true\", \"\" )");
+                                        "Exec( \"" +
+                                        Programme() + "\", \"exit 0\" )");
   EXPECT_EQ(sortie.lignes, (Lignes{
                                "Tâche 1 exécutée: CreateDirUTF8( " + Guillemets(a) + " ).",
-                               "Tâche 5 exécutée: \"true\".",
+                               "Tâche 5 exécutée: \"programme_test\".",
                                "",
                                Cloture(rapport),
                            }));
@@ -149,12 +157,12 @@ TEST_F(ExecutionTest, MissingAppDataFolder) {
 }
 
 TEST_F(ExecutionTest, EmptyAppDataWritesInTheCurrentFolder) {
-  char avant[4096];
-  ASSERT_NE(getcwd(avant, sizeof avant), nullptr);
-  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  const std::filesystem::path avant = std::filesystem::current_path();
+  std::filesystem::current_path(
+      std::filesystem::path(std::u8string(dir.path().begin(), dir.path().end())));
   env.dossierAppData = "";
   const ResultatExecution r = Execute({"-x"});
-  ASSERT_EQ(chdir(avant), 0);
+  std::filesystem::current_path(avant);
   EXPECT_EQ(r.cheminRapport, "Dernière exécution.txt");
   EXPECT_EQ(sortie.lignes.back(), Cloture("Dernière exécution.txt"));
   EXPECT_EQ(ReadFileBytes(dir.Path("Dernière exécution.txt")), "Tâche 1");
@@ -188,7 +196,7 @@ TEST_F(ExecutionTest, DateTimeFolderOfTheRun) {
   dir.MakeDir("dest");
   const std::string copie = "CopieDossier|" + dir.Path("src") + "||*|TousAges|" + dir.Path("dest") +
                             "|Créer dossier date-heure";
-  const ResultatExecution r = Execute({copie + "/un", copie + "/deux"});
+  const ResultatExecution r = Execute({copie + kD + "un", copie + kD + "deux"});
   EXPECT_TRUE(r.toutesReussies);
   EXPECT_EQ(test::ListTree(dir.Path("dest")),
             (Lignes{"100303140509/", "100303140509/deux/", "100303140509/deux/f.txt",
@@ -272,8 +280,8 @@ TEST_F(ExecutionTest, NulByteInAFieldFailsEveryKind) {
   dir.WriteFile("keep/cache/f", "garde");
   const std::string nul(1, '\0');
   const Lignes taches = {
-      "DeleteDirectory|" + keep + "/" + nul + "cache|",
-      "DeleteDirectory|" + keep + "/" + nul + "cache|Vider seulement",
+      "DeleteDirectory|" + keep + kD + nul + "cache|",
+      "DeleteDirectory|" + keep + kD + nul + "cache|Vider seulement",
       "CreateDirUTF8|" + dir.Path("n") + nul + "x",
       "SupprimeFichiers|" + keep + nul + "x|Inclure les sous-dossiers|*|TousAges",
       "OteAttributs|" + keep + nul + "x|Inclure les sous-dossiers|*",
@@ -281,8 +289,8 @@ TEST_F(ExecutionTest, NulByteInAFieldFailsEveryKind) {
           "|",
       "CopieDossier|" + keep + "|Inclure les sous-dossiers|*|TousAges|" + dir.Path("copie") + nul +
           "x|",
-      "Exec|/bin/true" + nul + "x|",
-      "Exec|/bin/true|a" + nul + "b",
+      "Exec|" + Programme() + nul + "x|exit 0",
+      "Exec|" + Programme() + "|exit 0" + nul + "b",
   };
   const ResultatExecution r = Execute(taches);
   EXPECT_FALSE(r.toutesReussies);
@@ -309,7 +317,8 @@ TEST_F(ExecutionTest, NulByteInAFieldFailsEveryKind) {
                                "rien n'est fait."),
             std::string::npos)
       << sortieEntiere;
-  EXPECT_NE(sortieEntiere.find("Erreur; le fichier \"" + keep + "/cache/f\" n'a pas été copié."),
+  EXPECT_NE(sortieEntiere.find("Erreur; le fichier \"" + keep + test::WithDelims("/cache/f") +
+                               "\" n'a pas été copié."),
             std::string::npos)
       << sortieEntiere;
   EXPECT_EQ(sortieEntiere.find(std::string(1, '\0')), std::string::npos);

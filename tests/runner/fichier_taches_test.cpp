@@ -1,8 +1,17 @@
 #include "runner/fichier_taches.h"
 
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#include <filesystem>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <string>
 #include <vector>
@@ -26,6 +35,43 @@ TEST(LisFichierDeTaches, AjouteLesLignesOuRienQuandIntrouvable) {
   }
   EXPECT_EQ(lignes.size(), 5u);
 }
+
+#ifdef _WIN32
+
+// What is not a readable regular file is refused at once, each for its own reason, and nothing
+// is appended.
+TEST(LisFichierDeTaches, RefuseCeQuiNEstPasUnFichierOrdinaire) {
+  test::ScopedTempDir t;
+  const struct {
+    std::string nom;
+    LectureTaches lecture;
+  } cas[] = {
+      {t.MakeDir("dossier"), LectureTaches::Dossier},
+      {"NUL", LectureTaches::PasUnFichier},  // a device
+      {t.WriteFile("f.txt") + "\\x", LectureTaches::Introuvable},
+  };
+  for (const auto& c : cas) {
+    Lignes lignes{"avant"};
+    EXPECT_EQ(LisFichierDeTaches(c.nom, lignes), c.lecture) << c.nom;
+    EXPECT_EQ(lignes, Lignes{"avant"}) << c.nom;
+  }
+}
+
+// Held by another program that lets no one read it: refused, whoever runs the test.
+TEST(LisFichierDeTaches, AccesRefuse) {
+  test::ScopedTempDir t;
+  const std::string f = t.WriteFile("verrou.txt", "CreateDirUTF8|x");
+  const HANDLE h =
+      CreateFileW(std::filesystem::path(std::u8string(f.begin(), f.end())).wstring().c_str(),
+                  GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  Lignes lignes;
+  EXPECT_EQ(LisFichierDeTaches(f, lignes), LectureTaches::AccesRefuse);
+  CloseHandle(h);
+  EXPECT_TRUE(lignes.empty());
+}
+
+#else
 
 // What is not a readable regular file is refused at once, each for its own reason, and nothing
 // is appended.
@@ -68,6 +114,8 @@ TEST(LisFichierDeTaches, AccesRefuse) {
   EXPECT_EQ(LisFichierDeTaches(f, lignes), LectureTaches::AccesRefuse);
   EXPECT_TRUE(lignes.empty());
 }
+
+#endif  // _WIN32
 
 TEST(MessageLecture, UnMessageParCas) {
   const std::string n = "/t/liste.txt";

@@ -1,6 +1,9 @@
 // The dry run: it names what a run would do, and does none of it.
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -27,11 +30,20 @@ constexpr std::int64_t kMaintenant = 1700000000;
 std::map<std::string, std::string> Etat(const std::string& racine) {
   std::map<std::string, std::string> etat;
   for (const std::string& e : test::ListTree(racine)) {
+    const std::string chemin = racine + test::WithDelims("/" + e);
+#ifdef _WIN32
+    // The read-only attribute stands for the mode here.
+    if (!test::Exists(chemin)) continue;
+    const bool dossier = e.back() == '/';
+    etat[e] = std::to_string(test::IsReadOnly(chemin)) + " " +
+              (dossier ? std::string()
+                       : std::to_string(test::MTime(chemin)) + " " + test::ReadFileBytes(chemin));
+#else
     struct stat st;
-    const std::string chemin = racine + "/" + e;
     if (lstat(chemin.c_str(), &st) != 0) continue;
     etat[e] = std::to_string(st.st_mode) + " " + std::to_string(st.st_mtim.tv_sec) + " " +
               (S_ISREG(st.st_mode) ? test::ReadFileBytes(chemin) : std::string());
+#endif
   }
   return etat;
 }
@@ -67,13 +79,15 @@ class Simulation : public ::testing::Test {
     t.WriteFile("ro/w.txt", "w");
     t.WriteFile("jetable/f", "f");
     taches = {
-        "CreateDirUTF8|" + w + "/nouveau",
-        "CopieDossier|" + w + "/src|Inclure les sous-dossiers|*|MiseAJour|" + w + "/dst|",
-        "CopieDossier|" + w + "/src|Inclure les sous-dossiers|*.txt|TousAges|" + w +
-            "/copie|Créer dossier date-heure/sous",
-        "SupprimeFichiers|" + w + "/vieux||*.log|-60",
-        "OteAttributs|" + w + "/ro||*",
-        "DeleteDirectory|" + w + "/jetable|Vider seulement",
+        "CreateDirUTF8|" + w + test::WithDelims("/nouveau"),
+        "CopieDossier|" + w + test::WithDelims("/src") + "|Inclure les sous-dossiers|*|MiseAJour|" +
+            w + test::WithDelims("/dst") + "|",
+        "CopieDossier|" + w + test::WithDelims("/src") +
+            "|Inclure les sous-dossiers|*.txt|TousAges|" + w +
+            test::WithDelims("/copie|Créer dossier date-heure/sous"),
+        "SupprimeFichiers|" + w + test::WithDelims("/vieux") + "||*.log|-60",
+        "OteAttributs|" + w + test::WithDelims("/ro") + "||*",
+        "DeleteDirectory|" + w + test::WithDelims("/jetable") + "|Vider seulement",
         "Exec|/bin/programme-de-test|-x",
         "-inactive",
     };
@@ -86,7 +100,7 @@ class Simulation : public ::testing::Test {
     env.rapport = &canal;
     env.lanceur = &lanceur;
     env.simulation = simulation;
-    env.dossierAppData = t.Path("donnees/");
+    env.dossierAppData = t.Path("donnees/");  // Path() gives the platform's delimiter
     return ExecuteLesTaches(taches, env);
   }
 
@@ -149,11 +163,13 @@ TEST_F(Simulation, AvecUnRapportNommeIlEstEcrit) {
   env.lanceur = &lanceur;
   env.simulation = true;
   env.fichierRapport = t.Path("simulation.txt");
-  const ResultatExecution r = ExecuteLesTaches({"CreateDirUTF8|" + w + "/n"}, env);
+  const ResultatExecution r =
+      ExecuteLesTaches({"CreateDirUTF8|" + w + test::WithDelims("/n")}, env);
   EXPECT_TRUE(r.rapportEcrit);
   EXPECT_FALSE(test::Exists(t.Path("n")));
   EXPECT_EQ(test::ReadFileBytes(t.Path("simulation.txt")),
-            std::string(LigneSimulation) + "\r\nTâche 1\r\nCreateDirUTF8( \"" + w + "/n\" ).");
+            std::string(LigneSimulation) + "\r\nTâche 1\r\nCreateDirUTF8( \"" + w +
+                test::WithDelims("/n") + "\" ).");
   EXPECT_EQ(sortie.lignes.back(), "Le fichier \"" + t.Path("simulation.txt") +
                                       "\" contient la liste des tâches accomplies.");
 }

@@ -1,12 +1,12 @@
 #include "runner/verification.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "fileops/selection.h"
+#include "platform/paths.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/variable_temporaire.h"
 
@@ -15,6 +15,7 @@ namespace {
 
 using test::ScopedTempDir;
 using test::VariableTemporaire;
+using test::WithDelims;
 
 using Lignes = std::vector<std::string>;
 using Messages = std::vector<std::string>;
@@ -24,7 +25,15 @@ struct Cas {
   Messages attendus;
 };
 
-// A tree with a source folder, a destination and a home folder of its own (HOME points there).
+#ifdef _WIN32
+// Where Windows programs read the home folder from.
+constexpr const char* kVariableMaison = "USERPROFILE";
+#else
+constexpr const char* kVariableMaison = "HOME";
+#endif
+
+// A tree with a source folder, a destination and a home folder of its own (the home folder's
+// variable points there).
 class VerificationTest : public ::testing::Test {
  protected:
   VerificationTest() {
@@ -57,6 +66,20 @@ class VerificationTest : public ::testing::Test {
 
   static std::string G(const std::string& texte) { return "\"" + texte + "\""; }
 
+  // The messages of a copy into its own source.
+  static constexpr const char* kRecopie =
+      ", sous-dossiers compris : chaque exécution recopiera les copies précédentes ; choisissez "
+      "une destination hors du dossier source";
+  static Messages Dans(const std::string& destination, const std::string& source) {
+    return {"la destination " + G(destination) + " est dans le dossier source " + G(source) +
+            kRecopie};
+  }
+  static std::string LuiMeme(const std::string& source) {
+    return "la destination est le dossier source " + G(source) +
+           " lui-même : chaque fichier serait sa propre copie et la tâche ne ferait rien d'utile ; "
+           "choisissez une autre destination";
+  }
+
   // A copy line of `source` into `destination` with the other fields as given.
   static std::string Copie(const std::string& source, const std::string& sousDossiers,
                            const std::string& filtre, const std::string& age,
@@ -69,7 +92,15 @@ class VerificationTest : public ::testing::Test {
   const std::string src = dir.Path("src");
   const std::string dest = dir.Path("dest");
   const std::string maison = dir.Path("maison");
-  VariableTemporaire home_{"HOME", maison};
+  VariableTemporaire home_{kVariableMaison, maison};
+  // The root of the file system the tests' folders are on: "/", or their drive's "C:\".
+#ifdef _WIN32
+  const std::string racine = dir.path().substr(0, 3);
+#else
+  const std::string racine = "/";
+#endif
+  // A program that is there, as a task would name it.
+  const std::string programme = test::TestProgram();
 };
 
 constexpr const char* kInclure = "Inclure les sous-dossiers";
@@ -82,20 +113,21 @@ TEST_F(VerificationTest, SoundListGivesNothing) {
       "DeleteDirectory|" + dir.Path("vieux") + "|Vider seulement",
       Copie(src, kInclure, "*.doc;*.txt", "MiseAJour", dest),
       Copie(src, "", "*", "TousAges", dest, "Créer dossier date-heure"),
-      Copie(src + "/", kInclure, "", "-1440", dest + "/", "Créer dossier date-heure/Travail"),
+      Copie(dir.Path("src/"), kInclure, "", "-1440", dir.Path("dest/"),
+            "Créer dossier date-heure/Travail"),
       Copie(src, kInclure, "*", "60", dir.Path("dest/nouvelle")),
       // Without subfolders, a destination inside the source takes none of its own copies back.
-      Copie(src, "", "*", "TousAges", src + "/sauvegarde"),
+      Copie(src, "", "*", "TousAges", dir.Path("src/sauvegarde")),
       Copie(src, "", "*", "TousAges", src, "Créer dossier date-heure"),
       // A sibling whose name begins with the source's name is not inside it.
       Copie(src, kInclure, "*", "TousAges", dir.Path("src2")),
       "SupprimeFichiers|" + dest + "|" + kInclure + "|*.tmp [[]x|-10080",
       "SupprimeFichiers|" + dest + "||*| 60",
-      "SupprimeFichiers|" + maison + "/Documents|" + kInclure + "|*|$3C",
+      "SupprimeFichiers|" + dir.Path("maison/Documents") + "|" + kInclure + "|*|$3C",
       "OteAttributs|" + src + "|" + kInclure + "|*",
-      "OteAttributs|/||*",
-      "Exec|/bin/true|",
-      "Exec|\"/bin/true\" -x|",
+      "OteAttributs|" + racine + "||*",
+      "Exec|" + programme + "|",
+      "Exec|\"" + programme + "\" -x|",
       "",
       "   ",
       "-CopieDossier|" + src + "|||TousAges|" + dest + "|",
@@ -243,12 +275,17 @@ TEST_F(VerificationTest, OptionWordsAlmostRight) {
        dateHeure("créer dossier date-heure/Travail", "Créer dossier date-heure/Travail")},
       {Copie(src, kInclure, "*", "TousAges", dest, "Créer dossier date-heureTravail"),
        {"le sous-dossier \"Travail\" suit l'option sans délimiteur : il sera collé au nom du "
-        "dossier date-heure (AAMMJJhhmmssTravail) ; vouliez-vous dire \"Créer dossier "
-        "date-heure/Travail\" ?"}},
+        "dossier date-heure (AAMMJJhhmmssTravail) ; vouliez-vous dire \"" +
+        WithDelims("Créer dossier date-heure/Travail") + "\" ?"}},
+#ifdef _WIN32
+      // The backslash is the delimiter here.
+      {Copie(src, kInclure, "*", "TousAges", dest, "Créer dossier date-heure\\Travail"), {}},
+#else
       {Copie(src, kInclure, "*", "TousAges", dest, "Créer dossier date-heure\\Travail"),
        {"le sous-dossier \"\\Travail\" suit l'option sans délimiteur : il sera collé au nom du "
         "dossier date-heure (AAMMJJhhmmss\\Travail) ; vouliez-vous dire \"Créer dossier "
         "date-heure/Travail\" ?"}},
+#endif
       {Copie(src, kInclure, "*", "TousAges", dest, "Oui"),
        {"le champ 6 \"Oui\" n'est pas l'option \"Créer dossier date-heure\" : la copie ira "
         "directement dans la destination, sans dossier date-heure ; laissez-le vide, ou écrivez "
@@ -365,13 +402,23 @@ TEST_F(VerificationTest, RelativePaths) {
        {"le dossier source \"./src\"" + relatif + "indiquez le chemin complet du dossier",
         "le dossier de destination \"sauvegarde\"" + relatif +
             "indiquez le chemin complet du dossier"}},
+#ifdef _WIN32
+      // The current drive's root, and drive C's current folder: both depend on the run.
+      {"SupprimeFichiers|\\Temp||*|TousAges",
+       {"le dossier des fichiers à supprimer \"\\Temp\"" + relatif +
+        "indiquez le chemin complet du dossier"}},
+      {"SupprimeFichiers|C:Temp||*|TousAges",
+       {"le dossier des fichiers à supprimer \"C:Temp\"" + relatif +
+        "indiquez le chemin complet du dossier"}},
+#else
       {"SupprimeFichiers|C:\\Temp||*|TousAges",
        {"le dossier des fichiers à supprimer \"C:\\Temp\"" + relatif +
         "indiquez le chemin complet du dossier"}},
+#endif
       {"OteAttributs|~/Documents||*",
        {"le dossier des fichiers \"~/Documents\" est un chemin relatif où \"~\" ne désigne pas le "
         "dossier personnel" +
-        depend + "vouliez-vous dire \"" + maison + "/Documents\" ?"}},
+        depend + "vouliez-vous dire \"" + dir.Path("maison/Documents") + "\" ?"}},
       {"SupprimeFichiers|~||*|TousAges",
        {"le dossier des fichiers à supprimer \"~\" est un chemin relatif où \"~\" ne désigne pas "
         "le dossier personnel" +
@@ -385,7 +432,7 @@ TEST_F(VerificationTest, RelativePaths) {
       {"Exec|~/bin/outil|",
        {"le programme \"~/bin/outil\" est un chemin relatif où \"~\" ne désigne pas le dossier "
         "personnel" +
-        depend + "vouliez-vous dire \"" + maison + "/bin/outil\" ?"}},
+        depend + "vouliez-vous dire \"" + dir.Path("maison/bin/outil") + "\" ?"}},
   });
 }
 
@@ -393,6 +440,7 @@ TEST_F(VerificationTest, RelativePaths) {
 // makes it fail.
 TEST_F(VerificationTest, MissingFoldersAndPrograms) {
   const std::string absent = dir.Path("absent");
+  const std::string outil = dir.Path("absent/outil");
   const std::string fichier = dir.Path("src/a.txt");
   VerifieLesCas({
       {Copie(absent, kInclure, "*", "TousAges", dest),
@@ -407,17 +455,13 @@ TEST_F(VerificationTest, MissingFoldersAndPrograms) {
       {"OteAttributs|" + absent + "||*",
        {"le dossier des fichiers \"" + absent +
         "\" n'existe pas : aucun attribut ne sera changé ; vérifiez le chemin"}},
-      {"Exec|" + absent + "/outil|",
-       {"le programme \"" + absent +
-        "/outil\" n'existe pas : la tâche échouera ; vérifiez le "
-        "chemin"}},
+      {"Exec|" + outil + "|",
+       {"le programme \"" + outil + "\" n'existe pas : la tâche échouera ; vérifiez le chemin"}},
       {"Exec|" + src + "|",
        {"le programme \"" + src + "\" est un dossier : la tâche échouera ; vérifiez le chemin"}},
       // The program the command line starts, when the path holds a double quote.
-      {"Exec|\"" + absent + "/outil\" -x|",
-       {"le programme \"" + absent +
-        "/outil\" n'existe pas : la tâche échouera ; vérifiez le "
-        "chemin"}},
+      {"Exec|\"" + outil + "\" -x|",
+       {"le programme \"" + outil + "\" n'existe pas : la tâche échouera ; vérifiez le chemin"}},
   });
 }
 
@@ -425,11 +469,11 @@ TEST_F(VerificationTest, MissingFoldersAndPrograms) {
 TEST_F(VerificationTest, FoldersWhoseParentIsMissing) {
   const std::string absent = dir.Path("absent");
   VerifieLesCas({
-      {"CreateDirUTF8|" + absent + "/x",
+      {"CreateDirUTF8|" + dir.Path("absent/x"),
        {"le dossier \"" + absent +
         "\", parent du dossier à créer, n'existe pas : la tâche échouera, un seul niveau de "
         "dossier étant créé ; créez d'abord le dossier parent"}},
-      {Copie(src, kInclure, "*", "TousAges", absent + "/./loin/"),
+      {Copie(src, kInclure, "*", "TousAges", dir.Path("absent/./loin/")),
        {"le dossier \"" + absent +
         "\", parent du dossier de destination, n'existe pas : la destination ne sera pas créée "
         "et aucun fichier ne sera copié, un seul niveau de dossier étant créé ; créez d'abord le "
@@ -439,8 +483,8 @@ TEST_F(VerificationTest, FoldersWhoseParentIsMissing) {
       {Copie(src, kInclure, "*", "TousAges", absent, "Créer dossier date-heure/Travail"), {}},
   });
   // Made by an earlier line.
-  EXPECT_EQ(Verifie(Lignes{"CreateDirUTF8|" + absent, "CreateDirUTF8|" + absent + "/x",
-                           Copie(src, kInclure, "*", "TousAges", absent + "/x/y")}),
+  EXPECT_EQ(Verifie(Lignes{"CreateDirUTF8|" + absent, "CreateDirUTF8|" + dir.Path("absent/x"),
+                           Copie(src, kInclure, "*", "TousAges", dir.Path("absent/x/y"))}),
             Messages{});
 }
 
@@ -451,8 +495,8 @@ TEST_F(VerificationTest, FoldersMadeByEarlierLines) {
   const std::string copie = dir.Path("copie");
   EXPECT_EQ(Verifie(Lignes{
                 "CreateDirUTF8|" + nouveau,
-                Copie(nouveau + "/", kInclure, "*", "TousAges", copie),
-                "SupprimeFichiers|" + copie + "/sub|" + kInclure + "|*|-1440",
+                Copie(dir.Path("nouveau/"), kInclure, "*", "TousAges", copie),
+                "SupprimeFichiers|" + dir.Path("copie/sub") + "|" + kInclure + "|*|-1440",
                 "OteAttributs|" + copie + "||*",
             }),
             Messages{});
@@ -466,8 +510,6 @@ TEST_F(VerificationTest, FoldersMadeByEarlierLines) {
 
 // Deleting from the root, or the home folder, or a folder that holds it.
 TEST_F(VerificationTest, RootAndHomeFolder) {
-  ASSERT_EQ(symlink("/", dir.Path("racine").c_str()), 0);
-  ASSERT_EQ(symlink(maison.c_str(), dir.Path("chez-moi").c_str()), 0);
   const std::string racineSupprimee =
       " est la racine du système de fichiers : sa suppression sera refusée et la tâche échouera ; "
       "indiquez le dossier voulu";
@@ -477,23 +519,23 @@ TEST_F(VerificationTest, RootAndHomeFolder) {
   const auto fichiers = [](const std::string& dossier) {
     return "le dossier des fichiers à supprimer \"" + dossier + "\"";
   };
-  VerifieLesCas({
-      {"DeleteDirectory|/|", {supprime("/") + racineSupprimee}},
-      {"DeleteDirectory|//|Vider seulement", {supprime("//") + racineSupprimee}},
-      {"DeleteDirectory|/tmp/..|", {supprime("/tmp/..") + racineSupprimee}},
-      {"DeleteDirectory|/absent/../.|", {supprime("/absent/../.") + racineSupprimee}},
-      {"DeleteDirectory|" + dir.Path("racine") + "|",
-       {supprime(dir.Path("racine")) + racineSupprimee}},
+  // The root written in other ways.
+#ifdef _WIN32
+  const std::string lettre = racine.substr(0, 2);
+  const std::vector<std::string> racines = {lettre + "/", racine + "Windows\\..",
+                                            racine + "absent\\..\\.", "\\\\serveur\\partage",
+                                            "\\\\serveur\\partage\\"};
+#else
+  const std::vector<std::string> racines = {"//", "/tmp/..", "/absent/../."};
+#endif
+  std::vector<Cas> cas = {
+      {"DeleteDirectory|" + racine + "|", {supprime(racine) + racineSupprimee}},
       {"DeleteDirectory|" + maison + "|",
        {supprime(maison) + " est votre dossier personnel : la tâche le supprimera avec tout son "
                            "contenu ; indiquez le sous-dossier voulu"}},
-      {"DeleteDirectory|" + maison + "/|Vider seulement",
-       {supprime(maison + "/") + " est votre dossier personnel : la tâche le videra entièrement ; "
-                                 "indiquez le sous-dossier voulu"}},
-      {"DeleteDirectory|" + dir.Path("chez-moi") + "|",
-       {supprime(dir.Path("chez-moi")) +
-        " est votre dossier personnel : la tâche le supprimera avec tout son contenu ; indiquez "
-        "le sous-dossier voulu"}},
+      {"DeleteDirectory|" + dir.Path("maison/") + "|Vider seulement",
+       {supprime(dir.Path("maison/")) + " est votre dossier personnel : la tâche le videra "
+                                        "entièrement ; indiquez le sous-dossier voulu"}},
       {"DeleteDirectory|" + dir.path() + "|",
        {supprime(dir.path()) + " contient votre dossier personnel \"" + maison +
         "\" : la tâche le supprimera avec tout son contenu, votre dossier personnel compris ; "
@@ -501,14 +543,10 @@ TEST_F(VerificationTest, RootAndHomeFolder) {
       {"DeleteDirectory|" + dir.path() + "|Vider seulement",
        {supprime(dir.path()) + " contient votre dossier personnel \"" + maison +
         "\" : la tâche le videra, votre dossier personnel compris ; indiquez le dossier voulu"}},
-      {"SupprimeFichiers|/|" + std::string(kInclure) + "|*|TousAges",
-       {fichiers("/") + " est la racine du système de fichiers : la suppression avec les "
-                        "sous-dossiers sera refusée et la tâche échouera ; indiquez le dossier "
-                        "voulu"}},
-      {"SupprimeFichiers|" + dir.Path("racine") + "||*.log|TousAges",
-       {fichiers(dir.Path("racine")) +
-        " est la racine du système de fichiers : la tâche supprimera les fichiers choisis placés "
-        "directement à la racine ; indiquez le dossier voulu"}},
+      {"SupprimeFichiers|" + racine + "|" + std::string(kInclure) + "|*|TousAges",
+       {fichiers(racine) + " est la racine du système de fichiers : la suppression avec les "
+                           "sous-dossiers sera refusée et la tâche échouera ; indiquez le "
+                           "dossier voulu"}},
       {"SupprimeFichiers|" + maison + "|" + std::string(kInclure) + "|*|TousAges",
        {fichiers(maison) + " est votre dossier personnel : la tâche supprimera les fichiers "
                            "choisis dans tout votre dossier personnel, sous-dossiers compris ; "
@@ -523,39 +561,59 @@ TEST_F(VerificationTest, RootAndHomeFolder) {
         "indiquez le dossier voulu"}},
       // Without its subfolders, the folder above the home folder loses only its own files.
       {"SupprimeFichiers|" + dir.path() + "||*|TousAges", {}},
-      {"OteAttributs|/|" + std::string(kInclure) + "|*",
-       {"le dossier des fichiers \"/\" est la racine du système de fichiers : avec les "
-        "sous-dossiers, la tâche sera refusée et échouera ; indiquez le dossier voulu"}},
+      {"OteAttributs|" + racine + "|" + std::string(kInclure) + "|*",
+       {"le dossier des fichiers \"" + racine +
+        "\" est la racine du système de fichiers : avec les sous-dossiers, la tâche sera refusée "
+        "et échouera ; indiquez le dossier voulu"}},
+  };
+  for (const std::string& r : racines) {
+    cas.push_back({"DeleteDirectory|" + r + "|Vider seulement", {supprime(r) + racineSupprimee}});
+  }
+  VerifieLesCas(cas);
+}
+
+// The root and the home folder reached through links.
+TEST_F(VerificationTest, RootAndHomeFolderThroughLinks) {
+  QUERNEL_MAKE_LINK(racine, dir.Path("racine"));
+  QUERNEL_MAKE_LINK(maison, dir.Path("chez-moi"));
+  const std::string racineLien = dir.Path("racine");
+  const std::string chezMoi = dir.Path("chez-moi");
+  VerifieLesCas({
+      {"DeleteDirectory|" + racineLien + "|",
+       {"le dossier à supprimer \"" + racineLien +
+        "\" est la racine du système de fichiers : sa suppression sera refusée et la tâche "
+        "échouera ; indiquez le dossier voulu"}},
+      {"DeleteDirectory|" + chezMoi + "|",
+       {"le dossier à supprimer \"" + chezMoi +
+        "\" est votre dossier personnel : la tâche le supprimera avec tout son contenu ; "
+        "indiquez le sous-dossier voulu"}},
+      {"SupprimeFichiers|" + racineLien + "||*.log|TousAges",
+       {"le dossier des fichiers à supprimer \"" + racineLien +
+        "\" est la racine du système de fichiers : la tâche supprimera les fichiers choisis "
+        "placés directement à la racine ; indiquez le dossier voulu"}},
   });
 }
 
 // A copy into its own source with its subfolders takes its earlier copies again at every run.
 TEST_F(VerificationTest, CopyIntoItsOwnSource) {
-  ASSERT_EQ(symlink(src.c_str(), dir.Path("lien").c_str()), 0);
-  const std::string recopie =
-      ", sous-dossiers compris : chaque exécution recopiera les copies précédentes ; choisissez "
-      "une destination hors du dossier source";
-  const auto dans = [&](const std::string& destination, const std::string& source) {
-    return Messages{"la destination " + G(destination) + " est dans le dossier source " +
-                    G(source) + recopie};
-  };
+  const std::string sauvegarde = dir.Path("src/sauvegarde");
+  const std::string detour = dir.Path("src/./sub/../sauvegarde");
   VerifieLesCas({
-      {Copie(src, kInclure, "*", "TousAges", src + "/sauvegarde"), dans(src + "/sauvegarde", src)},
-      {Copie(src + "/", kInclure, "*", "MiseAJour", src + "/./sub/../sauvegarde"),
-       dans(src + "/./sub/../sauvegarde", src + "/")},
-      // Reached through a link to the source.
-      {Copie(src, kInclure, "*", "TousAges", dir.Path("lien/sauvegarde")),
-       dans(dir.Path("lien/sauvegarde"), src)},
+      {Copie(src, kInclure, "*", "TousAges", sauvegarde), Dans(sauvegarde, src)},
+      {Copie(dir.Path("src/"), kInclure, "*", "MiseAJour", detour), Dans(detour, dir.Path("src/"))},
       {Copie(src, kInclure, "*", "TousAges", src, "Créer dossier date-heure"),
-       {"le dossier date-heure sera créé dans le dossier source " + G(src) + recopie}},
-      {Copie(src, kInclure, "*", "TousAges", src + "/."),
-       {"la destination est le dossier source " + G(src) +
-        " lui-même : chaque fichier serait sa propre copie et la tâche ne ferait rien d'utile ; "
-        "choisissez une autre destination"}},
-      {Copie(src, "", "*", "MiseAJour", dir.Path("lien")),
-       {"la destination est le dossier source " + G(src) +
-        " lui-même : chaque fichier serait sa propre copie et la tâche ne ferait rien d'utile ; "
-        "choisissez une autre destination"}},
+       {"le dossier date-heure sera créé dans le dossier source " + G(src) + kRecopie}},
+      {Copie(src, kInclure, "*", "TousAges", dir.Path("src/.")), {LuiMeme(src)}},
+  });
+}
+
+// The same, the source reached through a link.
+TEST_F(VerificationTest, CopyIntoItsOwnSourceThroughALink) {
+  QUERNEL_MAKE_LINK(src, dir.Path("lien"));
+  VerifieLesCas({
+      {Copie(src, kInclure, "*", "TousAges", dir.Path("lien/sauvegarde")),
+       Dans(dir.Path("lien/sauvegarde"), src)},
+      {Copie(src, "", "*", "MiseAJour", dir.Path("lien")), {LuiMeme(src)}},
   });
 }
 
@@ -566,7 +624,7 @@ TEST_F(VerificationTest, EveryProblemInLineOrder) {
           "-désactivée",
           "",
           Copie("src", "inclure les sous-dossiers", "[a", "tousages", "", "Oui"),
-          "Exec|/bin/true|",
+          "Exec|" + programme + "|",
           "exec|/bin/true|",
       }),
       (Messages{

@@ -1,26 +1,113 @@
 #include "tests/support/temp_dir.h"
 
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#undef DeleteFile
+#else
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
+#endif
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
+#include "platform/paths.h"
 #include "platform/temp_file.h"
+#include "tests/support/programmes_construits.h"
 
 namespace fs = std::filesystem;
 
 namespace quernel::test {
 
 namespace {
+
+// The UTF-8 names of the tests as the library's paths, and back: on Windows the library would
+// read a plain string in the 8-bit code page.
+fs::path U8Path(const std::string& utf8) {
+  return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+std::string Utf8(const fs::path& p) {
+  const std::u8string s = p.u8string();
+  return std::string(s.begin(), s.end());
+}
+std::string GenericUtf8(const fs::path& p) {
+  const std::u8string s = p.generic_u8string();
+  return std::string(s.begin(), s.end());
+}
+
+#ifdef _WIN32
+
+std::wstring Wide(const std::string& utf8) {
+  if (utf8.empty()) return std::wstring();
+  const int n =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring w(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), w.data(), n);
+  return w;
+}
+
+std::string Narrow(const std::wstring& w) {
+  if (w.empty()) return std::string();
+  const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0,
+                                    nullptr, nullptr);
+  std::string s(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr,
+                      nullptr);
+  return s;
+}
+
+// The long form of an absolute path, so that trees deeper than 260 characters are reached too.
+std::wstring LongPath(const std::string& path) {
+  std::wstring w = Wide(path);
+  std::replace(w.begin(), w.end(), L'/', L'\\');
+  if (w.rfind(L"\\\\?\\", 0) == 0) return w;
+  if (w.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + w.substr(2);
+  return L"\\\\?\\" + w;
+}
+
+// Removes everything inside `dir` and the folder itself, read-only entries included, never
+// through a link.
+void RemoveDeep(const std::wstring& dir) {
+  WIN32_FIND_DATAW d;
+  HANDLE find = FindFirstFileW((dir + L"\\*").c_str(), &d);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = d.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring child = dir + L"\\" + name;
+      SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+      const bool folder = (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      const bool link = (d.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+      if (folder && !link) {
+        RemoveDeep(child);
+      } else if (folder) {
+        RemoveDirectoryW(child.c_str());
+      } else {
+        DeleteFileW(child.c_str());
+      }
+    } while (FindNextFileW(find, &d));
+    FindClose(find);
+  }
+  SetFileAttributesW(dir.c_str(), FILE_ATTRIBUTE_NORMAL);
+  RemoveDirectoryW(dir.c_str());
+}
+
+#else
 
 // Removes everything inside the open folder `dir` (which it closes), one level at a time.
 void EmptyAt(int dir) {
@@ -57,15 +144,86 @@ void RemoveDeep(const std::string& root) {
   rmdir(root.c_str());
 }
 
+#endif
+
 }  // namespace
 
+std::string WithDelims(std::string_view text) {
+  std::string r(text);
+  std::replace(r.begin(), r.end(), '/', platform::kPathDelim);
+  return r;
+}
+
+bool RunningUnderWine() {
+#ifdef _WIN32
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+  return false;
+#endif
+}
+
+std::string TestProgram() { return QUERNEL_TEST_PROGRAM; }
+
+std::string CliProgram() { return QUERNEL_CLI_EXE; }
+
+std::string MakeLink(const std::string& target, const std::string& link, bool& skip) {
+  skip = false;
+#ifdef _WIN32
+  if (RunningUnderWine()) {
+    skip = true;
+    return "wine cannot make symbolic links or junctions: this case runs on a real Windows";
+  }
+  // A relative target is read from the link's folder, as the system will read it.
+  const fs::path where = U8Path(link).parent_path() / U8Path(target);
+  std::error_code ec;
+  const DWORD folder = fs::is_directory(U8Path(target).is_absolute() ? U8Path(target) : where, ec)
+                           ? SYMBOLIC_LINK_FLAG_DIRECTORY
+                           : 0;
+  if (CreateSymbolicLinkW(LongPath(link).c_str(), Wide(target).c_str(),
+                          folder | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) {
+    return "";
+  }
+  if (GetLastError() == ERROR_PRIVILEGE_NOT_HELD) {
+    skip = true;
+    return "symbolic links need the developer mode or an administrator here";
+  }
+  return "CreateSymbolicLink failed for " + link + ": " + std::to_string(GetLastError());
+#else
+  if (symlink(target.c_str(), link.c_str()) == 0) return "";
+  return "symlink failed for " + link + ": " + std::to_string(errno);
+#endif
+}
+
+std::string WhyNoLinks() {
+  static const std::string why = [] {
+    ScopedTempDir t;
+    bool skip = false;
+    const std::string r = MakeLink(t.Path("cible"), t.Path("lien"), skip);
+    return skip ? r : std::string();
+  }();
+  return why;
+}
+
 ScopedTempDir::ScopedTempDir() {
-  std::string tmpl = (fs::temp_directory_path() / "quernel-test-XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = tmpl;
+  const fs::path base = fs::temp_directory_path();
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::ostringstream name;
+    name << "quernel-test-" << std::hex << random() << random();
+    std::error_code ec;
+    if (fs::create_directory(base / name.str(), ec)) {
+      path_ = Utf8(base / name.str());
+      return;
+    }
+  }
+  throw std::runtime_error("cannot create a temporary folder");
 }
 
 ScopedTempDir::~ScopedTempDir() {
+#ifdef _WIN32
+  RemoveDeep(LongPath(path_));
+#else
   std::error_code ec;
   // Tests leave read-only files behind; give owner-write back so the tree can go.
   for (auto it = fs::recursive_directory_iterator(path_, ec);
@@ -75,16 +233,17 @@ ScopedTempDir::~ScopedTempDir() {
   fs::remove_all(path_, ec);
   // A tree too deep for full paths goes one level at a time.
   if (ec) RemoveDeep(path_);
+#endif
 }
 
 std::string ScopedTempDir::Path(std::string_view relative) const {
-  return path_ + "/" + std::string(relative);
+  return path_ + platform::kPathDelim + WithDelims(relative);
 }
 
 std::string ScopedTempDir::WriteFile(std::string_view relative, std::string_view content) {
   const std::string p = Path(relative);
-  fs::create_directories(fs::path(p).parent_path());
-  std::ofstream f(p, std::ios::binary | std::ios::trunc);
+  fs::create_directories(U8Path(p).parent_path());
+  std::ofstream f(U8Path(p), std::ios::binary | std::ios::trunc);
   f.write(content.data(), static_cast<std::streamsize>(content.size()));
   if (!f) throw std::runtime_error("cannot write " + p);
   return p;
@@ -92,29 +251,86 @@ std::string ScopedTempDir::WriteFile(std::string_view relative, std::string_view
 
 std::string ScopedTempDir::MakeDir(std::string_view relative) {
   const std::string p = Path(relative);
-  fs::create_directories(p);
+  fs::create_directories(U8Path(p));
   return p;
 }
 
 void RemoveTree(const std::string& path) {
+  if (!Exists(path)) return;
+#ifdef _WIN32
+  const std::wstring p = LongPath(path);
+  const DWORD attr = GetFileAttributesW(p.c_str());
+  if ((attr & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    // The link itself, never what it leads to.
+    if ((attr & FILE_ATTRIBUTE_DIRECTORY) != 0 ? !RemoveDirectoryW(p.c_str())
+                                               : !DeleteFileW(p.c_str())) {
+      throw std::runtime_error("cannot remove the link " + path);
+    }
+    return;
+  }
+  if ((attr & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    SetFileAttributesW(p.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(p.c_str());
+    return;
+  }
+  RemoveDeep(p);
+#else
   struct stat st;
-  if (lstat(path.c_str(), &st) != 0) return;
+  if (lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+    unlink(path.c_str());  // a file, or a link itself, never what it leads to
+    return;
+  }
   RemoveDeep(path);
+#endif
+}
+
+SetAsideFile::SetAsideFile(std::string path) : path_(std::move(path)) {
+  existed_ = Exists(path_);
+  if (!existed_) return;
+  content_ = ReadFileBytes(path_);
+  std::error_code ec;
+  fs::remove(U8Path(path_), ec);
+  if (ec) throw std::runtime_error("cannot set aside " + path_ + ": " + ec.message());
+}
+
+SetAsideFile::~SetAsideFile() {
+  std::error_code ec;
+  fs::remove(U8Path(path_), ec);
+  if (existed_) std::ofstream(U8Path(path_), std::ios::binary | std::ios::trunc) << content_;
 }
 
 std::string ReadFileBytes(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
+  std::ifstream f(U8Path(path), std::ios::binary);
   std::ostringstream s;
   s << f.rdbuf();
   return s.str();
 }
 
 bool Exists(const std::string& path) {
+#ifdef _WIN32
+  return GetFileAttributesW(LongPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+#else
   struct stat st;
   return lstat(path.c_str(), &st) == 0;
+#endif
 }
 
 void SetMTime(const std::string& path, std::int64_t seconds, long nanoseconds) {
+#ifdef _WIN32
+  const HANDLE h =
+      CreateFileW(LongPath(path).c_str(), FILE_WRITE_ATTRIBUTES,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + path);
+  const std::uint64_t ticks =
+      static_cast<std::uint64_t>(seconds * 10000000 + nanoseconds / 100 + 116444736000000000);
+  FILETIME ft;
+  ft.dwLowDateTime = static_cast<DWORD>(ticks & 0xFFFFFFFFu);
+  ft.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+  const BOOL ok = SetFileTime(h, nullptr, &ft, &ft);
+  CloseHandle(h);
+  if (!ok) throw std::runtime_error("SetFileTime failed on " + path);
+#else
   struct timespec ts[2];
   ts[0].tv_sec = static_cast<time_t>(seconds);
   ts[0].tv_nsec = nanoseconds;
@@ -122,29 +338,82 @@ void SetMTime(const std::string& path, std::int64_t seconds, long nanoseconds) {
   if (utimensat(AT_FDCWD, path.c_str(), ts, AT_SYMLINK_NOFOLLOW) != 0) {
     throw std::runtime_error("utimensat failed on " + path);
   }
+#endif
+}
+
+long StoredNanoseconds(long nanoseconds) {
+#ifdef _WIN32
+  return nanoseconds / 100 * 100;
+#else
+  return nanoseconds;
+#endif
 }
 
 std::int64_t MTime(const std::string& path, long* nanoseconds) {
+#ifdef _WIN32
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(LongPath(path).c_str(), GetFileExInfoStandard, &data)) {
+    throw std::runtime_error("no attributes for " + path);
+  }
+  const std::int64_t ticks =
+      static_cast<std::int64_t>(
+          (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+          data.ftLastWriteTime.dwLowDateTime) -
+      116444736000000000;
+  std::int64_t seconds = ticks / 10000000;
+  std::int64_t rest = ticks % 10000000;
+  if (rest < 0) {
+    rest += 10000000;
+    --seconds;
+  }
+  if (nanoseconds) *nanoseconds = static_cast<long>(rest * 100);
+  return seconds;
+#else
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) throw std::runtime_error("lstat failed on " + path);
   if (nanoseconds) *nanoseconds = st.st_mtim.tv_nsec;
   return st.st_mtim.tv_sec;
+#endif
 }
 
 void SetReadOnly(const std::string& path, bool readOnly) {
+#ifdef _WIN32
+  const std::wstring p = LongPath(path);
+  const DWORD attr = GetFileAttributesW(p.c_str());
+  if (attr == INVALID_FILE_ATTRIBUTES) throw std::runtime_error("no attributes for " + path);
+  DWORD changed = readOnly ? (attr | FILE_ATTRIBUTE_READONLY) : (attr & ~FILE_ATTRIBUTE_READONLY);
+  changed &= ~static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL);
+  if (!SetFileAttributesW(p.c_str(), changed == 0 ? FILE_ATTRIBUTE_NORMAL : changed)) {
+    throw std::runtime_error("SetFileAttributes failed on " + path);
+  }
+#else
   struct stat st;
   if (stat(path.c_str(), &st) != 0) throw std::runtime_error("stat failed on " + path);
   mode_t mode = st.st_mode & 07777;
   mode = readOnly ? (mode & ~S_IWUSR) : (mode | S_IWUSR);
   if (chmod(path.c_str(), mode) != 0) throw std::runtime_error("chmod failed on " + path);
+#endif
+}
+
+bool IsReadOnly(const std::string& path) {
+#ifdef _WIN32
+  const DWORD attr = GetFileAttributesW(LongPath(path).c_str());
+  if (attr == INVALID_FILE_ATTRIBUTES) throw std::runtime_error("no attributes for " + path);
+  return (attr & FILE_ATTRIBUTE_READONLY) != 0;
+#else
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) throw std::runtime_error("lstat failed on " + path);
+  return (st.st_mode & S_IWUSR) == 0;
+#endif
 }
 
 std::vector<std::string> ListTree(const std::string& root) {
   std::vector<std::string> out;
   std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(root, ec);
+  const fs::path base = U8Path(root);
+  for (auto it = fs::recursive_directory_iterator(base, ec);
        !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    std::string rel = fs::relative(it->path(), root).string();
+    std::string rel = GenericUtf8(fs::relative(it->path(), base));
     if (it->is_directory() && !it->is_symlink()) rel += "/";
     out.push_back(rel);
   }
@@ -162,6 +431,71 @@ std::vector<std::string> CopyLeftovers(const std::string& root) {
   }
   return restes;
 }
+
+#ifdef _WIN32
+
+void MakeDeepChain(const std::string& root, int depth, const std::string& folder,
+                   const std::string& file) {
+  // Long paths: no limit on their length is met on the way down.
+  std::wstring dir = LongPath(root);
+  for (int n = 1; n <= depth; ++n) {
+    dir += L"\\" + Wide(folder);
+    if (!CreateDirectoryW(dir.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+      throw std::runtime_error("CreateDirectory failed at level " + std::to_string(n));
+    }
+    const HANDLE f = CreateFileW((dir + L"\\" + Wide(file)).c_str(), GENERIC_WRITE, 0, nullptr,
+                                 CREATE_ALWAYS, 0, nullptr);
+    const std::string content = std::to_string(n);
+    DWORD written = 0;
+    const bool ok =
+        f != INVALID_HANDLE_VALUE &&
+        WriteFile(f, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
+        written == content.size();
+    if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
+    if (!ok) throw std::runtime_error("cannot write at level " + std::to_string(n));
+  }
+}
+
+namespace {
+
+void DeepFilesOf(const std::wstring& dir, int level, std::vector<std::string>& out) {
+  WIN32_FIND_DATAW d;
+  HANDLE find = FindFirstFileW((dir + L"\\*").c_str(), &d);
+  if (find == INVALID_HANDLE_VALUE) return;
+  std::vector<std::wstring> folders;
+  do {
+    const std::wstring name = d.cFileName;
+    if (name == L"." || name == L"..") continue;
+    if ((d.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) continue;
+    if ((d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      folders.push_back(name);
+      continue;
+    }
+    std::string content;
+    const HANDLE f = CreateFileW((dir + L"\\" + name).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                 nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f != INVALID_HANDLE_VALUE) {
+      char buf[256];
+      DWORD n = 0;
+      if (ReadFile(f, buf, sizeof buf, &n, nullptr) && n > 0) content.assign(buf, n);
+      CloseHandle(f);
+    }
+    out.push_back(std::to_string(level) + "/" + Narrow(name) + "=" + content);
+  } while (FindNextFileW(find, &d));
+  FindClose(find);
+  for (const std::wstring& name : folders) DeepFilesOf(dir + L"\\" + name, level + 1, out);
+}
+
+}  // namespace
+
+std::vector<std::string> DeepFiles(const std::string& root) {
+  std::vector<std::string> out;
+  DeepFilesOf(LongPath(root), 0, out);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+#else
 
 void MakeDeepChain(const std::string& root, int depth, const std::string& folder,
                    const std::string& file) {
@@ -229,5 +563,7 @@ std::vector<std::string> DeepFiles(const std::string& root) {
   std::sort(out.begin(), out.end());
   return out;
 }
+
+#endif
 
 }  // namespace quernel::test

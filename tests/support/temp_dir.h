@@ -21,7 +21,7 @@ class ScopedTempDir {
 
   // The folder, without trailing delimiter.
   const std::string& path() const { return path_; }
-  // path() + "/" + relative.
+  // path(), the platform's delimiter, and `relative` written with '/' (WithDelims).
   std::string Path(std::string_view relative) const;
 
   // Writes `content` to `relative`, creating the missing folders on the way. Returns its path.
@@ -33,19 +33,81 @@ class ScopedTempDir {
   std::string path_;
 };
 
+// `text` with every '/' turned into the platform's delimiter: the expected lines of tests that
+// both systems run are written with '/'.
+std::string WithDelims(std::string_view text);
+
+// True when the tests run under wine, which cannot show every behaviour of Windows (links, the
+// system's own refusals, path-length limits): such tests are skipped there, with the reason.
+bool RunningUnderWine();
+
+// The small program of the tests, built for the same system (tests/support/programme_test.cpp):
+// what the tests start where they would otherwise need a shell. Its full path.
+std::string TestProgram();
+
+// quernel-cli as built beside the tests: its full path.
+std::string CliProgram();
+
+// Makes `link` a symbolic link to `target`. Empty on success, else why not; `skip` tells that the
+// system here cannot make links at all (wine; Windows without the right to), which is no fault.
+std::string MakeLink(const std::string& target, const std::string& link, bool& skip);
+
+// Empty when links can be made here; else why not (wine; Windows without the right to).
+std::string WhyNoLinks();
+
+// Skips a test that swaps links in, where no link can be made, with the reason.
+#define QUERNEL_NEEDS_LINKS()                                       \
+  do {                                                              \
+    const std::string quernel_why_ = ::quernel::test::WhyNoLinks(); \
+    if (!quernel_why_.empty()) GTEST_SKIP() << quernel_why_;        \
+  } while (0)
+
+// Makes a link for a test, or skips the test with the reason where links cannot be made.
+#define QUERNEL_MAKE_LINK(target, link)                                                          \
+  do {                                                                                           \
+    bool quernel_skip_ = false;                                                                  \
+    const std::string quernel_why_ = ::quernel::test::MakeLink((target), (link), quernel_skip_); \
+    if (!quernel_why_.empty()) {                                                                 \
+      if (quernel_skip_) GTEST_SKIP() << quernel_why_;                                           \
+      FAIL() << quernel_why_;                                                                    \
+    }                                                                                            \
+  } while (0)
+
 // Removes `path` with everything below it, read-only files included; nothing when it is missing.
+// A link is removed itself, never what it leads to.
 void RemoveTree(const std::string& path);
+
+// Takes the file `path` away for the life of the object and then puts it back as it was (or
+// removes what stands there when there was none): tests that make the programs write where they
+// write for the user (the default report on Windows) leave the user's own file alone.
+class SetAsideFile {
+ public:
+  explicit SetAsideFile(std::string path);
+  ~SetAsideFile();
+  SetAsideFile(const SetAsideFile&) = delete;
+  SetAsideFile& operator=(const SetAsideFile&) = delete;
+
+ private:
+  std::string path_;
+  bool existed_ = false;
+  std::string content_;
+};
 
 // Whole content of a file; empty when it cannot be read (see Exists).
 std::string ReadFileBytes(const std::string& path);
 bool Exists(const std::string& path);
 // Sets the modification time of `path` (seconds since the epoch plus nanoseconds); no link follow.
 void SetMTime(const std::string& path, std::int64_t seconds, long nanoseconds = 0);
+// The nanoseconds of a file time as the system keeps them: Windows counts in steps of 100.
+long StoredNanoseconds(long nanoseconds);
 // Modification time of `path` in seconds since the epoch, and its nanoseconds.
 std::int64_t MTime(const std::string& path, long* nanoseconds = nullptr);
-// Clears (readOnly) or sets the owner-write bit of `path`.
+// Sets or clears the read-only attribute of `path` (on POSIX: clears or sets the owner-write bit).
 void SetReadOnly(const std::string& path, bool readOnly);
-// Paths of every entry below `root`, relative to it, folders with a trailing '/', sorted.
+// Whether `path` is read-only (on POSIX: its owner-write bit is clear).
+bool IsReadOnly(const std::string& path);
+// Paths of every entry below `root`, relative to it, written with '/' on every system, folders with
+// a trailing '/', sorted.
 std::vector<std::string> ListTree(const std::string& root);
 // The entries of ListTree(root) named as a copy's temporary file: what a copy left behind.
 std::vector<std::string> CopyLeftovers(const std::string& root);

@@ -1,12 +1,14 @@
 #include "textio/esd.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
 #include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include <climits>
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "tests/support/temp_dir.h"
 
 namespace quernel {
@@ -148,6 +151,30 @@ TEST(LisStrTest, LinesAcrossBufferRefills) {
   }
 }
 
+#ifdef _WIN32
+
+TEST(OuvreLectTest, RefusesWhatCannotBeRead) {
+  ScopedTempDir dir;
+  const struct {
+    std::string nom;
+    platform::OpenStatus cause;
+  } cas[] = {
+      {dir.Path("absent.txt"), platform::OpenStatus::kNotFound},
+      {"", platform::OpenStatus::kNotFound},
+      {dir.MakeDir("dossier"), platform::OpenStatus::kFolder},
+      {"NUL", platform::OpenStatus::kNotRegular},  // a device
+  };
+  for (const auto& c : cas) {
+    platform::OpenStatus cause = platform::OpenStatus::kOk;
+    EXPECT_FALSE(OuvreLect(c.nom, &cause)) << c.nom;
+    EXPECT_EQ(cause, c.cause) << c.nom;
+  }
+  // The reader works again afterwards.
+  EXPECT_EQ(LisTout(dir.WriteFile("ok.txt", "a\r\nb")), (std::vector<std::string>{"a", "b"}));
+}
+
+#else
+
 TEST(OuvreLectTest, RefusesWhatCannotBeRead) {
   ScopedTempDir dir;
   const std::string fifo = dir.Path("fifo");
@@ -191,6 +218,8 @@ TEST(OuvreLectTest, ReadsAFileDeliveredInShortPiecesWhole) {
   EXPECT_EQ(lues.size(), attendues.size());
   EXPECT_TRUE(lues == attendues);
 }
+
+#endif  // _WIN32: a pipe, a device that never ends and the kernel's files are POSIX matters
 
 struct CasEcriture {
   std::vector<std::string> lignes;
@@ -284,6 +313,8 @@ TEST(FermeEcritTest, ReplacesAnExistingFileWhole) {
   EXPECT_EQ(ListTree(dir.path()), (std::vector<std::string>{"t.txt"}));
 }
 
+#ifndef _WIN32
+// Permission bits: Windows keeps none but the read-only attribute, which the next test covers.
 mode_t Mode(const std::string& chemin) {
   struct stat st {};
   EXPECT_EQ(stat(chemin.c_str(), &st), 0) << chemin;
@@ -305,16 +336,16 @@ TEST(FermeEcritTest, PermissionsOfNewAndReplacedFiles) {
   umask(ancien);
 }
 
+#endif
+
 TEST(FermeEcritTest, WritesThroughALinkToAFile) {
   ScopedTempDir dir;
   const std::string cible = dir.WriteFile("cible.txt", "ancien");
   const std::string lien = dir.Path("lien.txt");
-  ASSERT_EQ(symlink("cible.txt", lien.c_str()), 0);
+  QUERNEL_MAKE_LINK(std::string("cible.txt"), lien);
   Ecris1("neuf");
   ASSERT_TRUE(FermeEcrit1(lien));
-  struct stat st {};
-  ASSERT_EQ(lstat(lien.c_str(), &st), 0);
-  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_TRUE(platform::FileGetAttrUTF8(lien) & platform::faSymLink);
   EXPECT_EQ(ReadFileBytes(cible), "neuf");
 }
 
@@ -339,6 +370,7 @@ TEST(FermeEcritTest, FailureKeepsTheOldFileAndLeavesNoTemporary) {
             (std::vector<std::string>{"dossier.txt/", "dossier.txt/dedans", "ro.txt"}));
 }
 
+#ifndef _WIN32
 // A pipe (or a device) is written into, never replaced by a file.
 TEST(FermeEcritTest, WritesIntoAPipe) {
   ScopedTempDir dir;
@@ -395,6 +427,8 @@ TEST(FermeEcritTest, ShortWriteKeepsTheOldFile) {
   ASSERT_TRUE(FermeEcrit1(f));
   EXPECT_EQ(ReadFileBytes(f), "après");
 }
+
+#endif  // a pipe and a file-size limit: POSIX matters
 
 TEST(FermeEcritTest, LongestFileNameStillGetsATemporary) {
   ScopedTempDir dir;

@@ -1,0 +1,136 @@
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "platform/copy.h"
+#include "platform/paths.h"
+#include "platform/temp_file.h"
+#include "platform/windows/native_windows.h"
+
+namespace quernel::platform {
+
+namespace {
+
+std::function<void(const std::string&)> afterContentHook;
+
+constexpr DWORD kBufferSize = 1 << 20;
+
+bool Stopped(const std::atomic<bool>* stop) {
+  return stop != nullptr && stop->load(std::memory_order_relaxed);
+}
+
+enum class Flow { kOk, kFailed, kStopped };
+
+// Reads `in` to its end and writes everything to `out`. The buffer is the copy's own, sized to
+// the file: a thread_local one with a destructor is freed twice at thread exit by this
+// compiler's thread runtime.
+Flow CopyContent(HANDLE in, std::int64_t size, TemporaryFile& out, const std::atomic<bool>* stop) {
+  const DWORD bufferSize =
+      static_cast<DWORD>(std::clamp<std::int64_t>(size + 1, 4096, kBufferSize));
+  const std::unique_ptr<char[]> buffer = std::make_unique<char[]>(bufferSize);
+  for (;;) {
+    if (Stopped(stop)) return Flow::kStopped;
+    DWORD n = 0;
+    if (!ReadFile(in, buffer.get(), bufferSize, &n, nullptr)) return Flow::kFailed;
+    if (n == 0) return Flow::kOk;
+    if (!out.Write(std::string_view(buffer.get(), n))) return Flow::kFailed;
+  }
+}
+
+CopyStatus FromCommit(CommitStatus s) {
+  switch (s) {
+    case CommitStatus::kOk:
+      return CopyStatus::kOk;
+    case CommitStatus::kTargetIsFolder:
+      return CopyStatus::kDestIsFolder;
+    case CommitStatus::kTargetReadOnly:
+      return CopyStatus::kDestReadOnly;
+    case CommitStatus::kTargetExists:
+    case CommitStatus::kFailed:
+      break;
+  }
+  return CopyStatus::kRenameFailed;
+}
+
+// A target that the copy must not replace: a folder, or a read-only file.
+CopyStatus Refusal(const FileStat& dst) {
+  if (!dst.exists) return CopyStatus::kOk;
+  if (dst.isDir) return CopyStatus::kDestIsFolder;
+  if (dst.readOnly) return CopyStatus::kDestReadOnly;
+  return CopyStatus::kOk;
+}
+
+// The same file, unchanged: a writer that went on meanwhile changes the size or one of the times.
+bool Unchanged(const FileStat& a, const FileStat& b) {
+  return a.size == b.size && a.mtimeSec == b.mtimeSec && a.mtimeNsec == b.mtimeNsec &&
+         a.ctimeSec == b.ctimeSec && a.ctimeNsec == b.ctimeNsec && a.SameObject(b);
+}
+
+}  // namespace
+
+CopyStatus CopyFileAt(const Folder& srcDir, const std::string& srcName, const FileStat* srcStat,
+                      const Folder& dstDir, const std::string& dstName, const FileStat* dstStat,
+                      const CopyOptions& options) {
+  if (!dstDir.ok() || !IsOneName(dstName)) return CopyStatus::kNoDestFolder;
+  if (dstStat) {
+    const CopyStatus refusal = Refusal(*dstStat);
+    if (refusal != CopyStatus::kOk) return refusal;
+  }
+  const std::optional<std::wstring> source = ChildPath(srcDir, srcName);
+  if (!source) return CopyStatus::kSourceMissing;
+  if (srcStat) {
+    if (!srcStat->exists) return CopyStatus::kSourceMissing;
+    if (!srcStat->isRegular) return CopyStatus::kSourceNotFile;
+  }
+
+  // Others may read the source while it is copied, but not write it, rename it or delete it: the
+  // copy is of one version. No link followed unless the listing saw one there.
+  // Backup semantics let a folder in its place be opened too, and so be told apart.
+  const DWORD flags = FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS |
+                      (options.followSourceLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+  const UniqueHandle in = NativeAccess::Adopt(CreateFileW(
+      source->c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, flags, nullptr));
+  if (!in.valid()) return CopyStatus::kSourceMissing;
+  // What was opened is checked even after a look-up: a link or a device met there is no file.
+  const FileStat before = StatOfHandle(NativeAccess::Get(in));
+  if (!before.exists) return CopyStatus::kSourceMissing;
+  if (!before.isRegular) return CopyStatus::kSourceNotFile;
+
+  TemporaryFile out = TemporaryFile::Create(dstDir);
+  if (!out.ok()) return CopyStatus::kTempFailed;
+
+  switch (CopyContent(NativeAccess::Get(in), before.size, out, options.stop)) {
+    case Flow::kOk:
+      break;
+    case Flow::kStopped:
+      return CopyStatus::kInterrupted;
+    case Flow::kFailed:
+      return CopyStatus::kWriteFailed;
+  }
+  if (afterContentHook) afterContentHook(srcName);
+  // No one could write the source through the system meanwhile; a change all the same (through a
+  // handle opened before ours) leaves a copy that matches neither version.
+  const FileStat after = StatOfHandle(NativeAccess::Get(in));
+  if (!after.exists || !Unchanged(before, after)) return CopyStatus::kSourceChanged;
+  if (!out.SetModificationTime(before.mtimeSec, before.mtimeNsec)) return CopyStatus::kTimeFailed;
+  return FromCommit(out.Commit(dstName, true));
+}
+
+CopyStatus CopyFileUTF8(const std::string& srcFilename, const std::string& destFilename) {
+  const Folder srcDir = Folder::Open(ContainingFolder(srcFilename));
+  const Folder dstDir = Folder::Open(ContainingFolder(destFilename));
+  const std::string srcName(NamePart(srcFilename));
+  const std::string dstName(NamePart(destFilename));
+  CopyOptions options;
+  options.followSourceLink = true;  // a full name given by the caller: its links are meant
+  return CopyFileAt(srcDir, srcName, nullptr, dstDir, dstName, nullptr, options);
+}
+
+namespace testing {
+void SetAfterCopyContentHook(std::function<void(const std::string&)> hook) {
+  afterContentHook = std::move(hook);
+}
+}  // namespace testing
+
+}  // namespace quernel::platform

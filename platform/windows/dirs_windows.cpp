@@ -1,0 +1,134 @@
+#include <string>
+#include <vector>
+
+#include "platform/dirs.h"
+#include "platform/folder.h"
+#include "platform/paths.h"
+#include "platform/tree.h"
+#include "platform/windows/native_windows.h"
+
+namespace quernel::platform {
+
+namespace {
+
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+// Trims blanks (control bytes included) at both ends, makes the path absolute against the current
+// folder of its drive, and resolves "." and ".." by text alone, so that ".." never goes through a
+// link; "/" counts as "\" and doubled delimiters collapse. The result has no delimiter at its end
+// but for a root ("C:\", "\\server\share\"); empty when it cannot be made.
+std::string Tidy(const std::string& path) {
+  std::size_t begin = 0;
+  std::size_t end = path.size();
+  while (begin < end && IsBlank(path[begin])) ++begin;
+  while (end > begin && IsBlank(path[end - 1])) --end;
+  if (begin == end) return "";
+  const std::optional<std::wstring> full = NativePath(path.substr(begin, end - begin));
+  if (!full) return "";
+  std::string text = Narrow(*full);
+  // The system's full path has resolved the parts already; the long prefix is put back by the
+  // calls that take the result.
+  std::string root;
+  if (text.rfind("\\\\?\\UNC\\", 0) == 0) {
+    const std::size_t server = text.find('\\', 8);
+    const std::size_t share = server == std::string::npos ? server : text.find('\\', server + 1);
+    root = "\\\\" + text.substr(8, share == std::string::npos ? share : share - 8) + "\\";
+    text = share == std::string::npos ? "" : text.substr(share + 1);
+  } else if (text.rfind("\\\\?\\", 0) == 0 && text.size() >= 6 && text[5] == ':') {
+    root = text.substr(4, 2) + "\\";
+    text = text.substr(6);
+  } else {
+    return "";  // a device, which is no folder to empty
+  }
+  std::vector<std::string> parts;
+  std::size_t i = 0;
+  while (i <= text.size()) {
+    std::size_t j = text.find_first_of("\\/", i);
+    if (j == std::string::npos) j = text.size();
+    const std::string part = text.substr(i, j - i);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    i = j + 1;
+  }
+  std::string result = root;
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    if (k > 0) result += '\\';
+    result += parts[k];
+  }
+  return result;
+}
+
+// Empties a folder: files and links removed (a link to a folder included, never what it leads
+// to), subfolders emptied then removed, in the order the system lists them; the first entry that
+// cannot go stops everything.
+class Emptier : public TreeVisitor {
+ public:
+  Next Entry(const Folder& dir, std::string_view, const DirEntry& e) override {
+    return dir.DeleteFile(e.name) ? Next::kGoOn : Next::kStop;
+  }
+  Next Unreadable(std::string_view, bool opened) override {
+    // A subfolder that cannot be opened has no entries: its removal then decides. A listing
+    // that broke off leaves the folder not known to be empty.
+    return opened ? Next::kStop : Next::kGoOn;
+  }
+  Next Leave(const Folder& dir, std::string_view, const DirEntry& e) override {
+    return dir.RemoveChild(e.name) ? Next::kGoOn : Next::kStop;
+  }
+};
+
+}  // namespace
+
+bool CreateDirUTF8(const std::string& path) {
+  const std::optional<std::wstring> p = NativePath(path);
+  return p && CreateDirectoryW(p->c_str(), nullptr) != 0;
+}
+
+bool DirectoryExistsUTF8(const std::string& path) {
+  const std::optional<std::wstring> p = NativePath(path);
+  if (!p) return false;
+  return StatOfPath(*p, true).isDir;
+}
+
+bool ForceDirectories(const std::string& path) {
+  if (!NativePath(path)) return false;
+  if (DirectoryExistsUTF8(path)) return true;
+  std::string_view rest = path;
+  while (!rest.empty() && IsPathDelimiter(rest.back()) && rest.back() != ':') rest.remove_suffix(1);
+  const std::string parent(FolderPart(rest));
+  // A drive ("C:") or a root is there or not: nothing to create above it.
+  if (!parent.empty() && parent.back() != ':' && !ForceDirectories(parent)) return false;
+  // Someone else may create it at the same moment: what counts is that it exists afterwards.
+  (void)CreateDirUTF8(path);
+  return DirectoryExistsUTF8(path);
+}
+
+bool DeleteDirectory(const std::string& directoryName, bool onlyChilds,
+                     const std::atomic<bool>* stop) {
+  // A NUL byte would cut the name short and name another folder.
+  if (!NativePath(directoryName)) return false;
+  const std::string path = Tidy(directoryName);
+  if (path.empty()) return false;
+
+  // The folder is opened from its parent without following a link: a link given as the folder is
+  // neither emptied through nor taken for the folder. A root has no parent: refused.
+  const std::string name(NamePart(path));
+  if (name.empty()) return false;
+  const Folder parent = Folder::Open(ContainingFolder(path));
+  if (parent.Stat(name, false).isLink) return false;
+  {
+    const Folder dir = parent.OpenChild(name);
+    if (dir.ok()) {
+      if (dir.IsFileSystemRoot()) return false;
+      Emptier emptier;
+      if (WalkTree(dir, emptier, stop) != WalkResult::kDone) return false;
+    }
+    // Closed here: a folder held open cannot be removed, not even by its holder.
+  }
+  if (onlyChilds) return true;
+  return parent.RemoveChild(name);
+}
+
+}  // namespace quernel::platform

@@ -1,0 +1,54 @@
+#include <cstdint>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/folder.h"
+#include "platform/paths.h"
+#include "platform/windows/native_windows.h"
+
+namespace quernel::platform {
+
+bool FileExistsUTF8(const std::string& name) {
+  const std::optional<std::wstring> p = NativePath(name);
+  if (!p) return false;
+  // A link counts by what it leads to: a link to a file exists, a dangling one does not.
+  const FileStat s = StatOfPath(*p, true);
+  return s.exists && !s.isDir;
+}
+
+bool DeleteFileUTF8(const std::string& name) {
+  const std::optional<std::wstring> p = NativePath(name);
+  if (!p) return false;
+  // The name itself, a link included, opened and checked, then removed through that handle.
+  const UniqueHandle h = OpenForLookUp(*p, false, DELETE);
+  if (!h.valid()) return false;
+  const FileStat s = StatOfHandle(NativeAccess::Get(h));
+  if (!s.exists || s.isDir || s.readOnly) return false;
+  return DeleteThroughHandle(NativeAccess::Get(h));
+}
+
+std::int32_t FileGetAttrUTF8(const std::string& name) {
+  const std::optional<std::wstring> p = NativePath(name);
+  if (!p) return -1;
+  // The name's own attributes, a link's included.
+  const DWORD attr = GetFileAttributesW(p->c_str());
+  return attr == INVALID_FILE_ATTRIBUTES ? -1 : static_cast<std::int32_t>(attr);
+}
+
+std::int32_t FileSetAttrUTF8(const std::string& name, std::int32_t attr) {
+  if (!NativePath(name)) return ERROR_INVALID_NAME;
+  // Through the folder, so that the name itself is never followed as a link.
+  const Folder dir = Folder::Open(ContainingFolder(name));
+  if (!dir.ok()) return LastErrorCode();
+  return dir.SetAttr(std::string(NamePart(name)), attr);
+}
+
+FileTime FileAgeUTF8(const std::string& name) {
+  const std::optional<std::wstring> p = NativePath(name);
+  if (!p) return kNoFileTime;
+  // Followed through a link: a link to a file has the time of that file.
+  const FileStat s = StatOfPath(*p, true);
+  return s.Time();
+}
+
+}  // namespace quernel::platform

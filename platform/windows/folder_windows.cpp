@@ -1,0 +1,193 @@
+#include <string>
+#include <vector>
+
+#include "platform/folder.h"
+#include "platform/windows/native_windows.h"
+
+namespace quernel::platform {
+
+namespace {
+
+// A folder is held with every sharing mode but delete: others may list it and work inside it,
+// but no one can rename or remove it, nor (Windows refuses to rename a folder below which a
+// handle is open) any folder above it, while it is held. So the path of a folder held open keeps
+// leading to it, and its children are reached through that path without a link swapped in on
+// the way.
+constexpr DWORD kFolderAccess =
+    FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
+constexpr DWORD kFolderSharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+UniqueHandle OpenFolderHandle(const std::wstring& path, bool followLink) {
+  return NativeAccess::Adopt(CreateFileW(
+      path.c_str(), kFolderAccess, kFolderSharing, nullptr, OPEN_EXISTING,
+      FILE_FLAG_BACKUP_SEMANTICS | (followLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr));
+}
+
+// The path the system gives for what `h` is open on, in the long form; empty when it gives none.
+std::string FinalPath(HANDLE h) {
+  std::wstring buf(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetFinalPathNameByHandleW(h, buf.data(), static_cast<DWORD>(buf.size()),
+                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n == 0) return "";
+    if (n < buf.size()) {
+      buf.resize(n);
+      return Narrow(buf);
+    }
+    buf.assign(n + 1, L'\0');
+  }
+}
+
+// Takes `h` for `folder` when it is open on a real folder, never a link; `path` names it.
+Folder Adopt(UniqueHandle h, const std::wstring& path) {
+  Folder f;
+  if (!h.valid()) return f;
+  const FileStat s = StatOfHandle(NativeAccess::Get(h));
+  if (!s.exists || !s.isDir) return f;
+  std::string final = FinalPath(NativeAccess::Get(h));
+  NativeAccess::PathRef(f) = final.empty() ? Narrow(path) : std::move(final);
+  NativeAccess::Handle(f) = std::move(h);
+  return f;
+}
+
+EntryType TypeOf(const WIN32_FIND_DATAW& d) {
+  // dwReserved0 holds the kind of a reparse point.
+  if (IsLinkTag(d.dwFileAttributes, d.dwReserved0)) return EntryType::Link;
+  if ((d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EntryType::Folder;
+  return EntryType::File;
+}
+
+}  // namespace
+
+Folder Folder::Open(const std::string& path) {
+  const std::optional<std::wstring> p = NativePath(path);
+  if (!p) return Folder();
+  // A link named as the folder itself is followed: it is the folder the user named. The folder
+  // held is then the one it led to, under its own path.
+  return Adopt(OpenFolderHandle(*p, true), *p);
+}
+
+Folder Folder::OpenChild(const std::string& name) const {
+  const std::optional<std::wstring> p = ChildPath(*this, name);
+  if (!p) return Folder();
+  // Opened itself, never followed: a link (or anything but a folder) is refused by Adopt.
+  return Adopt(OpenFolderHandle(*p, false), *p);
+}
+
+bool Folder::Read(std::vector<DirEntry>& entries) const {
+  if (!ok()) return false;
+  std::optional<std::wstring> pattern = Widen(path_);
+  if (!pattern) return false;
+  if (pattern->back() != L'\\') *pattern += L'\\';
+  *pattern += L'*';
+  WIN32_FIND_DATAW d;
+  // The basic information (no short names) in large pieces: fewer round trips on big folders.
+  HANDLE find = FindFirstFileExW(pattern->c_str(), FindExInfoBasic, &d, FindExSearchNameMatch,
+                                 nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  if (find == INVALID_HANDLE_VALUE) {
+    // The root of an empty drive has not even "." and "..".
+    return GetLastError() == ERROR_FILE_NOT_FOUND;
+  }
+  do {
+    const std::wstring_view n = d.cFileName;
+    if (n.empty() || n == L"." || n == L"..") continue;
+    entries.push_back(DirEntry{Narrow(n), TypeOf(d)});
+  } while (FindNextFileW(find, &d));
+  const bool complete = GetLastError() == ERROR_NO_MORE_FILES;
+  FindClose(find);
+  return complete;
+}
+
+FileStat Folder::Stat(const std::string& name, bool followLink) const {
+  const std::optional<std::wstring> p = ChildPath(*this, name);
+  if (!p) return FileStat{};
+  return StatOfPath(*p, followLink);
+}
+
+FileStat Folder::StatSelf() const {
+  if (!ok()) return FileStat{};
+  return StatOfHandle(NativeAccess::Get(handle_));
+}
+
+bool Folder::IsFileSystemRoot() const {
+  if (!ok()) return false;
+  // The path is the system's own: "\\?\C:\" for a drive, "\\?\UNC\server\share\" for a share.
+  std::string_view p = path_;
+  if (p.starts_with("\\\\?\\UNC\\")) {
+    p.remove_prefix(8);
+    while (!p.empty() && p.back() == '\\') p.remove_suffix(1);
+    const std::size_t server = p.find('\\');
+    return server != std::string_view::npos && p.find('\\', server + 1) == std::string_view::npos;
+  }
+  if (p.starts_with("\\\\?\\")) p.remove_prefix(4);
+  return (p.size() == 2 || (p.size() == 3 && p[2] == '\\')) && p[1] == ':';
+}
+
+bool Folder::CreateChild(const std::string& name) const {
+  const std::optional<std::wstring> p = ChildPath(*this, name);
+  return p && CreateDirectoryW(p->c_str(), nullptr) != 0;
+}
+
+bool Folder::RemoveChild(const std::string& name) const {
+  const std::optional<std::wstring> p = ChildPath(*this, name);
+  if (!p) return false;
+  // Opened itself, and removed through that very handle once known to be a real folder: a link
+  // swapped in meanwhile is neither removed nor followed.
+  const UniqueHandle h = OpenForLookUp(*p, false, DELETE);
+  if (!h.valid()) return false;
+  const FileStat s = StatOfHandle(NativeAccess::Get(h));
+  if (!s.exists || !s.isDir) return false;
+  // Takes effect when the handle closes; a folder that is not empty is refused here already.
+  return DeleteThroughHandle(NativeAccess::Get(h));
+}
+
+bool Folder::DeleteFile(const std::string& name) const {
+  const std::optional<std::wstring> p = ChildPath(*this, name);
+  if (!p) return false;
+  const UniqueHandle h = OpenForLookUp(*p, false, DELETE);
+  if (!h.valid()) return false;
+  const FileStat s = StatOfHandle(NativeAccess::Get(h));
+  // A link to a folder is removed itself, as any other link; a real folder is not a file.
+  if (!s.exists || s.isDir) return false;
+  // The attribute is checked here rather than left to the system, the same on every system.
+  if (s.readOnly) return false;
+  return DeleteThroughHandle(NativeAccess::Get(h));
+}
+
+std::int32_t Folder::GetAttr(const std::string& name) const {
+  const std::optional<std::wstring> p = ChildPath(*this, name);
+  if (!p) return -1;
+  // The name's own attributes: those of a link, not of what it leads to.
+  const DWORD attr = GetFileAttributesW(p->c_str());
+  return attr == INVALID_FILE_ATTRIBUTES ? -1 : static_cast<std::int32_t>(attr);
+}
+
+std::int32_t Folder::SetAttr(const std::string& name, std::int32_t attr) const {
+  const std::optional<std::wstring> p = ChildPath(*this, name);
+  if (!p) return ERROR_INVALID_NAME;
+  // Never through a link: the handle is open on the name itself.
+  const UniqueHandle h = OpenForLookUp(*p, false, FILE_WRITE_ATTRIBUTES);
+  if (!h.valid()) return LastErrorCode();
+  FILE_BASIC_INFO basic;
+  if (!GetFileInformationByHandleEx(NativeAccess::Get(h), FileBasicInfo, &basic, sizeof basic)) {
+    return LastErrorCode();
+  }
+  const FileStat s = StatOfHandle(NativeAccess::Get(h));
+  const bool readOnly = (attr & faReadOnly) != 0;
+  // A link is never read-only, as elsewhere: what it leads to keeps its own attribute.
+  if (s.isLink) return readOnly ? ERROR_NOT_SUPPORTED : 0;
+  // "Normal" stands alone: it is no bit to keep beside another.
+  DWORD attributes = basic.FileAttributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL);
+  attributes = readOnly ? (attributes | FILE_ATTRIBUTE_READONLY)
+                        : (attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+  if (readOnly == s.readOnly) return 0;
+  // Zero times leave the times as they are.
+  FILE_BASIC_INFO change{};
+  change.FileAttributes = attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
+  if (!SetFileInformationByHandle(NativeAccess::Get(h), FileBasicInfo, &change, sizeof change)) {
+    return LastErrorCode();
+  }
+  return 0;
+}
+
+}  // namespace quernel::platform

@@ -1,0 +1,90 @@
+// What the Windows sources share: the HANDLE inside a UniqueHandle, UTF-8 names turned into the
+// wide long form the system takes (and back), one look-up of an open handle, and file times.
+// Names are UTF-8 everywhere else; they are converted here, at the system call, and nowhere else.
+#ifndef QUERNEL_PLATFORM_WINDOWS_NATIVE_WINDOWS_H_
+#define QUERNEL_PLATFORM_WINDOWS_NATIVE_WINDOWS_H_
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+// Folder::DeleteFile is ours: the system's macro would rename it in these sources only.
+#undef DeleteFile
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/folder.h"
+#include "platform/handle.h"
+#include "platform/temp_file.h"
+
+namespace quernel::platform {
+
+struct NativeAccess {
+  static HANDLE Get(const UniqueHandle& h) { return reinterpret_cast<HANDLE>(h.value_); }
+  // Takes ownership of `h`; INVALID_HANDLE_VALUE or null gives an invalid handle.
+  static UniqueHandle Adopt(HANDLE h) {
+    UniqueHandle u;
+    if (h != INVALID_HANDLE_VALUE && h != nullptr) u.value_ = reinterpret_cast<std::intptr_t>(h);
+    return u;
+  }
+  static HANDLE Get(const Folder& f) { return Get(f.handle_); }
+  static UniqueHandle& Handle(Folder& f) { return f.handle_; }
+  static const std::string& Path(const Folder& f) { return f.path_; }
+  static std::string& PathRef(Folder& f) { return f.path_; }
+  static HANDLE Get(const TemporaryFile& t) { return Get(t.handle_); }
+};
+
+// UTF-16 of UTF-8 text; nullopt for bytes that are not UTF-8, which name no file.
+std::optional<std::wstring> Widen(std::string_view text);
+// UTF-8 of UTF-16 text (an unpaired surrogate becomes U+FFFD).
+std::string Narrow(std::wstring_view text);
+
+// The path as the wide calls take it: absolute, tidied by the system, in the "\\?\" form that
+// lifts the 260-character limit and keeps every byte of the names. nullopt when the text cannot
+// stand for a path: empty, holding a NUL byte (the call would stop there and act on another
+// file), or not UTF-8. Device names ("\\.\", "NUL") are left as the system gives them.
+std::optional<std::wstring> NativePath(const std::string& path);
+
+// True when `name` is one name inside a folder: not empty, not "." or "..", without a delimiter
+// ("\\", "/"), a drive or stream colon, or a NUL byte.
+bool IsOneName(const std::string& name);
+
+// The long-form path of `name` inside the open folder `dir`; nullopt when the folder is not open
+// or `name` is not one name.
+std::optional<std::wstring> ChildPath(const Folder& dir, const std::string& name);
+
+// Opens `path` for a look-up only (attributes and times; no content is read, so no sharing mode of
+// another program stands in the way). Without `followLink` a reparse point is opened itself.
+UniqueHandle OpenForLookUp(const std::wstring& path, bool followLink, DWORD extraAccess = 0);
+
+// What the system tells of an open handle.
+FileStat StatOfHandle(HANDLE h);
+// One look-up of `path`, through a handle where the system gives one, else by its attributes.
+FileStat StatOfPath(const std::wstring& path, bool followLink);
+
+// True for a reparse point that stands for another name (a symbolic link, a junction): those are
+// links. Other reparse points (deduplicated or cloud files) are the files they hold.
+bool IsLinkTag(DWORD attributes, DWORD reparseTag);
+
+// Deletes what `h` is open on (it was opened with DELETE access). False with the system's error.
+bool DeleteThroughHandle(HANDLE h);
+
+// The system's 100-nanosecond ticks since 1601 and seconds since 1970, both ways.
+void FileTimeToSeconds(const FILETIME& ft, std::int64_t& seconds, std::int64_t& nanoseconds);
+FILETIME SecondsToFileTime(std::int64_t seconds, std::int64_t nanoseconds);
+
+// The last error of the system as the sources report it (a positive code; 1 when there is none).
+inline std::int32_t LastErrorCode() {
+  const DWORD e = GetLastError();
+  return e == 0 ? 1 : static_cast<std::int32_t>(e);
+}
+
+}  // namespace quernel::platform
+
+#endif  // QUERNEL_PLATFORM_WINDOWS_NATIVE_WINDOWS_H_
