@@ -1,6 +1,8 @@
-// What the temporary files of every system share: their names, and the sweep of a folder.
+// What the temporary files of every system share: their ownership, their names, and the sweep
+// of a folder.
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/temp_file.h"
@@ -14,6 +16,26 @@ constexpr std::string_view kPrefix = ".quernel-tmp-";
 constexpr std::string_view kOldCopyPrefix = ".quernel-copie-";
 
 }  // namespace
+
+TemporaryFile::~TemporaryFile() { Discard(); }
+
+TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept
+    : handle_(std::move(other.handle_)),
+      dir_(std::exchange(other.dir_, nullptr)),
+      name_(std::move(other.name_)) {
+  other.name_.clear();
+}
+
+TemporaryFile& TemporaryFile::operator=(TemporaryFile&& other) noexcept {
+  if (this != &other) {
+    Discard();
+    handle_ = std::move(other.handle_);
+    dir_ = std::exchange(other.dir_, nullptr);
+    name_ = std::move(other.name_);
+    other.name_.clear();
+  }
+  return *this;
+}
 
 bool IsTemporaryName(std::string_view name) {
   const auto tail = [&](std::string_view prefix, std::string_view allowed) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/common/copy_common.h"
 #include "platform/copy.h"
 #include "platform/paths.h"
 #include "platform/posix/native_posix.h"
@@ -17,7 +18,8 @@ namespace quernel::platform {
 
 namespace {
 
-std::function<void(const std::string&)> afterContentHook;
+using internal::FromCommit;
+using internal::Refusal;
 
 constexpr std::size_t kBufferSize = 1 << 20;
 
@@ -81,29 +83,6 @@ Flow CopyContent(int in, int out, std::int64_t size, const std::atomic<bool>* st
 #endif
 }
 
-CopyStatus FromCommit(CommitStatus s) {
-  switch (s) {
-    case CommitStatus::kOk:
-      return CopyStatus::kOk;
-    case CommitStatus::kTargetIsFolder:
-      return CopyStatus::kDestIsFolder;
-    case CommitStatus::kTargetReadOnly:
-      return CopyStatus::kDestReadOnly;
-    case CommitStatus::kTargetExists:
-    case CommitStatus::kFailed:
-      break;
-  }
-  return CopyStatus::kRenameFailed;
-}
-
-// A target that the copy must not replace: a folder, or a read-only file.
-CopyStatus Refusal(const FileStat& dst) {
-  if (!dst.exists) return CopyStatus::kOk;
-  if (dst.isDir) return CopyStatus::kDestIsFolder;
-  if (dst.readOnly) return CopyStatus::kDestReadOnly;
-  return CopyStatus::kOk;
-}
-
 // The same file, unchanged: a writer that went on meanwhile changes the size or one of the times.
 bool Unchanged(const struct stat& a, const struct stat& b) {
   return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
@@ -156,7 +135,7 @@ CopyStatus CopyFileAt(const Folder& srcDir, const std::string& srcName, const Fi
     case Flow::kFailed:
       return CopyStatus::kWriteFailed;
   }
-  if (afterContentHook) afterContentHook(srcName);
+  internal::AfterCopyContent(srcName);
   // A source written to, truncated or replaced in place while it went over would give a copy
   // that matches neither version; with the source's time, every later update would trust it.
   struct stat after;
@@ -166,21 +145,5 @@ CopyStatus CopyFileAt(const Folder& srcDir, const std::string& srcName, const Fi
   }
   return FromCommit(out.Commit(dstName, true));
 }
-
-CopyStatus CopyFileUTF8(const std::string& srcFilename, const std::string& destFilename) {
-  const Folder srcDir = Folder::Open(ContainingFolder(srcFilename));
-  const Folder dstDir = Folder::Open(ContainingFolder(destFilename));
-  const std::string srcName(NamePart(srcFilename));
-  const std::string dstName(NamePart(destFilename));
-  CopyOptions options;
-  options.followSourceLink = true;  // a full name given by the caller: its links are meant
-  return CopyFileAt(srcDir, srcName, nullptr, dstDir, dstName, nullptr, options);
-}
-
-namespace testing {
-void SetAfterCopyContentHook(std::function<void(const std::string&)> hook) {
-  afterContentHook = std::move(hook);
-}
-}  // namespace testing
 
 }  // namespace quernel::platform

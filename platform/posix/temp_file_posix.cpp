@@ -79,26 +79,6 @@ int RenameNoReplace(int dirFd, const char* from, const char* to) {
 
 }  // namespace
 
-TemporaryFile::~TemporaryFile() { Discard(); }
-
-TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept
-    : handle_(std::move(other.handle_)),
-      dir_(std::exchange(other.dir_, nullptr)),
-      name_(std::move(other.name_)) {
-  other.name_.clear();
-}
-
-TemporaryFile& TemporaryFile::operator=(TemporaryFile&& other) noexcept {
-  if (this != &other) {
-    Discard();
-    handle_ = std::move(other.handle_);
-    dir_ = std::exchange(other.dir_, nullptr);
-    name_ = std::move(other.name_);
-    other.name_.clear();
-  }
-  return *this;
-}
-
 TemporaryFile TemporaryFile::Create(const Folder& dir, std::uint32_t mode) {
   TemporaryFile t;
   if (!dir.ok()) return t;

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/common/copy_common.h"
 #include "platform/copy.h"
 #include "platform/paths.h"
 #include "platform/temp_file.h"
@@ -12,7 +13,8 @@ namespace quernel::platform {
 
 namespace {
 
-std::function<void(const std::string&)> afterContentHook;
+using internal::FromCommit;
+using internal::Refusal;
 
 constexpr DWORD kBufferSize = 1 << 20;
 
@@ -36,29 +38,6 @@ Flow CopyContent(HANDLE in, std::int64_t size, TemporaryFile& out, const std::at
     if (n == 0) return Flow::kOk;
     if (!out.Write(std::string_view(buffer.get(), n))) return Flow::kFailed;
   }
-}
-
-CopyStatus FromCommit(CommitStatus s) {
-  switch (s) {
-    case CommitStatus::kOk:
-      return CopyStatus::kOk;
-    case CommitStatus::kTargetIsFolder:
-      return CopyStatus::kDestIsFolder;
-    case CommitStatus::kTargetReadOnly:
-      return CopyStatus::kDestReadOnly;
-    case CommitStatus::kTargetExists:
-    case CommitStatus::kFailed:
-      break;
-  }
-  return CopyStatus::kRenameFailed;
-}
-
-// A target that the copy must not replace: a folder, or a read-only file.
-CopyStatus Refusal(const FileStat& dst) {
-  if (!dst.exists) return CopyStatus::kOk;
-  if (dst.isDir) return CopyStatus::kDestIsFolder;
-  if (dst.readOnly) return CopyStatus::kDestReadOnly;
-  return CopyStatus::kOk;
 }
 
 // The same file, unchanged: a writer that went on meanwhile changes the size or one of the times.
@@ -108,7 +87,7 @@ CopyStatus CopyFileAt(const Folder& srcDir, const std::string& srcName, const Fi
     case Flow::kFailed:
       return CopyStatus::kWriteFailed;
   }
-  if (afterContentHook) afterContentHook(srcName);
+  internal::AfterCopyContent(srcName);
   // No one could write the source through the system meanwhile; a change all the same (through a
   // handle opened before ours) leaves a copy that matches neither version.
   const FileStat after = StatOfHandle(NativeAccess::Get(in));
@@ -116,21 +95,5 @@ CopyStatus CopyFileAt(const Folder& srcDir, const std::string& srcName, const Fi
   if (!out.SetModificationTime(before.mtimeSec, before.mtimeNsec)) return CopyStatus::kTimeFailed;
   return FromCommit(out.Commit(dstName, true));
 }
-
-CopyStatus CopyFileUTF8(const std::string& srcFilename, const std::string& destFilename) {
-  const Folder srcDir = Folder::Open(ContainingFolder(srcFilename));
-  const Folder dstDir = Folder::Open(ContainingFolder(destFilename));
-  const std::string srcName(NamePart(srcFilename));
-  const std::string dstName(NamePart(destFilename));
-  CopyOptions options;
-  options.followSourceLink = true;  // a full name given by the caller: its links are meant
-  return CopyFileAt(srcDir, srcName, nullptr, dstDir, dstName, nullptr, options);
-}
-
-namespace testing {
-void SetAfterCopyContentHook(std::function<void(const std::string&)> hook) {
-  afterContentHook = std::move(hook);
-}
-}  // namespace testing
 
 }  // namespace quernel::platform

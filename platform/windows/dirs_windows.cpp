@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/dirs_common.h"
 #include "platform/dirs.h"
 #include "platform/folder.h"
 #include "platform/paths.h"
@@ -61,24 +62,6 @@ std::string Tidy(const std::string& path) {
   return result;
 }
 
-// Empties a folder: files and links removed (a link to a folder included, never what it leads
-// to), subfolders emptied then removed, in the order the system lists them; the first entry that
-// cannot go stops everything.
-class Emptier : public TreeVisitor {
- public:
-  Next Entry(const Folder& dir, std::string_view, const DirEntry& e) override {
-    return dir.DeleteFile(e.name) ? Next::kGoOn : Next::kStop;
-  }
-  Next Unreadable(std::string_view, bool opened) override {
-    // A subfolder that cannot be opened has no entries: its removal then decides. A listing
-    // that broke off leaves the folder not known to be empty.
-    return opened ? Next::kStop : Next::kGoOn;
-  }
-  Next Leave(const Folder& dir, std::string_view, const DirEntry& e) override {
-    return dir.RemoveChild(e.name) ? Next::kGoOn : Next::kStop;
-  }
-};
-
 }  // namespace
 
 bool CreateDirUTF8(const std::string& path) {
@@ -122,8 +105,7 @@ bool DeleteDirectory(const std::string& directoryName, bool onlyChilds,
     const Folder dir = parent.OpenChild(name);
     if (dir.ok()) {
       if (dir.IsFileSystemRoot()) return false;
-      Emptier emptier;
-      if (WalkTree(dir, emptier, stop) != WalkResult::kDone) return false;
+      if (internal::EmptyFolder(dir, stop) != WalkResult::kDone) return false;
     }
     // Closed here: a folder held open cannot be removed, not even by its holder.
   }

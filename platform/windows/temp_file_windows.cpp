@@ -71,26 +71,6 @@ bool SetAttributes(HANDLE h, DWORD attributes) {
 
 }  // namespace
 
-TemporaryFile::~TemporaryFile() { Discard(); }
-
-TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept
-    : handle_(std::move(other.handle_)),
-      dir_(std::exchange(other.dir_, nullptr)),
-      name_(std::move(other.name_)) {
-  other.name_.clear();
-}
-
-TemporaryFile& TemporaryFile::operator=(TemporaryFile&& other) noexcept {
-  if (this != &other) {
-    Discard();
-    handle_ = std::move(other.handle_);
-    dir_ = std::exchange(other.dir_, nullptr);
-    name_ = std::move(other.name_);
-    other.name_.clear();
-  }
-  return *this;
-}
-
 TemporaryFile TemporaryFile::Create(const Folder& dir, std::uint32_t mode) {
   TemporaryFile t;
   if (!dir.ok()) return t;

@@ -1,0 +1,65 @@
+// What the copy of every system shares: the reasons it answers, the copy by full names, and the
+// tests' hook.
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "platform/common/copy_common.h"
+#include "platform/folder.h"
+#include "platform/paths.h"
+
+namespace quernel::platform {
+
+namespace {
+
+std::function<void(const std::string&)> afterContentHook;
+
+}  // namespace
+
+namespace internal {
+
+CopyStatus FromCommit(CommitStatus s) {
+  switch (s) {
+    case CommitStatus::kOk:
+      return CopyStatus::kOk;
+    case CommitStatus::kTargetIsFolder:
+      return CopyStatus::kDestIsFolder;
+    case CommitStatus::kTargetReadOnly:
+      return CopyStatus::kDestReadOnly;
+    case CommitStatus::kTargetExists:
+    case CommitStatus::kFailed:
+      break;
+  }
+  return CopyStatus::kRenameFailed;
+}
+
+CopyStatus Refusal(const FileStat& dst) {
+  if (!dst.exists) return CopyStatus::kOk;
+  if (dst.isDir) return CopyStatus::kDestIsFolder;
+  if (dst.readOnly) return CopyStatus::kDestReadOnly;
+  return CopyStatus::kOk;
+}
+
+void AfterCopyContent(const std::string& srcName) {
+  if (afterContentHook) afterContentHook(srcName);
+}
+
+}  // namespace internal
+
+CopyStatus CopyFileUTF8(const std::string& srcFilename, const std::string& destFilename) {
+  const Folder srcDir = Folder::Open(ContainingFolder(srcFilename));
+  const Folder dstDir = Folder::Open(ContainingFolder(destFilename));
+  const std::string srcName(NamePart(srcFilename));
+  const std::string dstName(NamePart(destFilename));
+  CopyOptions options;
+  options.followSourceLink = true;  // a full name given by the caller: its links are meant
+  return CopyFileAt(srcDir, srcName, nullptr, dstDir, dstName, nullptr, options);
+}
+
+namespace testing {
+void SetAfterCopyContentHook(std::function<void(const std::string&)> hook) {
+  afterContentHook = std::move(hook);
+}
+}  // namespace testing
+
+}  // namespace quernel::platform
