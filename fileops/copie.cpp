@@ -162,14 +162,7 @@ bool CopieDossier(ContexteTache& ctx, const std::string& dSource, bool avecSousD
   bool toutCopie = true;
   TraiteEnParallele<Etat>(
       lf.Taille(), ctx.fils < 0 ? kFils : static_cast<unsigned>(ctx.fils), kAvance,
-      [&](std::size_t i) {
-        std::size_t fin = i + 1;
-        while (fin < lf.Taille() && fin - i < kLot &&
-               lf.NumeroDossier(fin) == lf.NumeroDossier(i)) {
-          ++fin;
-        }
-        return fin;
-      },
+      [&](std::size_t i) { return lf.FinDuLot(i, kLot); },
       [&](Etat& etat, std::size_t i) {
         if (ctx.ArretDemande()) return Issue::NonChoisi;  // stopped: left as it is, unsaid
         if (!etat.source) {

@@ -67,6 +67,15 @@ class ListeFichiers {
   const std::string& DossierRelatif(std::size_t i) const { return dossiers_[fichiers_[i].dossier]; }
   // A number that changes exactly when the folder of the files changes along the list.
   std::size_t NumeroDossier(std::size_t i) const { return fichiers_[i].dossier; }
+  // The end of a lot that starts at `i`: at most `taille` files, all of one folder, so that
+  // threads working in different folders do not wait for each other's folder lock.
+  std::size_t FinDuLot(std::size_t i, std::size_t taille) const {
+    std::size_t fin = i + 1;
+    while (fin < fichiers_.size() && fin - i < taille && NumeroDossier(fin) == NumeroDossier(i)) {
+      ++fin;
+    }
+    return fin;
+  }
   // True when the listing met a link there (to a file, or leading nowhere).
   bool EstLien(std::size_t i) const { return fichiers_[i].lien; }
   // Prefixe() + its relative folder + its name: the name the lines show.

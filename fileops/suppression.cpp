@@ -79,16 +79,7 @@ bool SupprimeFichiers(ContexteTache& ctx, const std::string& dossier, bool avecS
   bool aucunEchec = true;
   TraiteEnParallele<Etat>(
       lf.Taille(), ctx.fils < 0 ? kFils : static_cast<unsigned>(ctx.fils), kAvance,
-      [&](std::size_t i) {
-        // A lot is a run of files of one folder: threads working in different folders do not
-        // wait for each other's folder lock.
-        std::size_t fin = i + 1;
-        while (fin < lf.Taille() && fin - i < kLot &&
-               lf.NumeroDossier(fin) == lf.NumeroDossier(i)) {
-          ++fin;
-        }
-        return fin;
-      },
+      [&](std::size_t i) { return lf.FinDuLot(i, kLot); },
       [&](Etat& etat, std::size_t i) {
         if (ctx.ArretDemande()) return Issue::NonChoisi;  // stopped: left as it is, unsaid
         if (!etat.curseur) etat.curseur.emplace(lf.Racine());
