@@ -1,7 +1,9 @@
 // What the folder operations of every system share.
+#include <string>
 #include <string_view>
 
 #include "platform/common/dirs_common.h"
+#include "platform/tree.h"
 
 namespace quernel::platform::internal {
 
@@ -24,9 +26,20 @@ class Emptier : public TreeVisitor {
 
 }  // namespace
 
-WalkResult EmptyFolder(const Folder& dir, const std::atomic<bool>* stop) {
-  Emptier emptier;
-  return WalkTree(dir, emptier, stop);
+bool DeleteFolderIn(const Folder& parent, const std::string& name, bool onlyChilds,
+                    const std::atomic<bool>* stop) {
+  if (name.empty() || parent.Stat(name, false).isLink) return false;
+  {
+    const Folder dir = parent.OpenChild(name);
+    if (dir.ok()) {
+      if (dir.IsFileSystemRoot()) return false;
+      Emptier emptier;
+      if (WalkTree(dir, emptier, stop) != WalkResult::kDone) return false;
+    }
+    // Closed here: on Windows a folder held open cannot be removed, not even by its holder.
+  }
+  if (onlyChilds) return true;
+  return parent.RemoveChild(name);
 }
 
 }  // namespace quernel::platform::internal

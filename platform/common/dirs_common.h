@@ -2,15 +2,18 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 
 #include "platform/folder.h"
-#include "platform/tree.h"
 
 namespace quernel::platform::internal {
 
-// Empties `dir`: files and links removed (a link to a folder included, never what it leads to),
-// subfolders emptied then removed, in the order the system lists them; the first entry that
-// cannot go stops everything.
-[[nodiscard]] WalkResult EmptyFolder(const Folder& dir, const std::atomic<bool>* stop);
+// Deletes the folder `name` of `parent`, or only what it holds: opened from its parent without
+// following a link, so that a link given as the folder (even one swapped in at this moment) is
+// neither emptied through nor taken for the folder; a file-system root is refused. Its files and
+// links are removed (a link to a folder included, never what it leads to), its subfolders emptied
+// then removed; the first entry that cannot go stops everything.
+[[nodiscard]] bool DeleteFolderIn(const Folder& parent, const std::string& name, bool onlyChilds,
+                                  const std::atomic<bool>* stop);
 
 }  // namespace quernel::platform::internal

@@ -12,7 +12,6 @@
 #include "platform/folder.h"
 #include "platform/paths.h"
 #include "platform/posix/native_posix.h"
-#include "platform/tree.h"
 
 namespace quernel::platform {
 
@@ -96,20 +95,10 @@ bool DeleteDirectory(const std::string& directoryName, bool onlyChilds,
   const std::string chemin = PathRange(directoryName);
   if (chemin.empty() || chemin == std::string(1, kPathDelim)) return false;
 
-  // The folder is opened from its parent without following a link: a link given as the folder
-  // is neither emptied through nor taken for the folder, even one swapped in at this moment.
+  // The folder emptied is the one removed: its parent opened once. Here blanks and ".." are plain
+  // name parts, so the caller's untidied name could be another folder than the one emptied.
   const Folder parent = Folder::Open(ContainingFolder(chemin));
-  const std::string name(NamePart(chemin));
-  if (parent.Stat(name, false).isLink) return false;
-  const Folder dir = parent.OpenChild(name);
-  if (dir.ok()) {
-    if (dir.IsFileSystemRoot()) return false;
-    if (internal::EmptyFolder(dir, stop) != WalkResult::kDone) return false;
-  }
-  if (onlyChilds) return true;
-  // The folder emptied is the one removed. Here blanks and ".." are plain name parts, so the
-  // caller's untidied name could be another folder than the one just emptied.
-  return parent.RemoveChild(name);
+  return internal::DeleteFolderIn(parent, std::string(NamePart(chemin)), onlyChilds, stop);
 }
 
 }  // namespace quernel::platform

@@ -5,7 +5,6 @@
 #include "platform/dirs.h"
 #include "platform/folder.h"
 #include "platform/paths.h"
-#include "platform/tree.h"
 #include "platform/windows/native_windows.h"
 
 namespace quernel::platform {
@@ -95,22 +94,9 @@ bool DeleteDirectory(const std::string& directoryName, bool onlyChilds,
   const std::string path = Tidy(directoryName);
   if (path.empty()) return false;
 
-  // The folder is opened from its parent without following a link: a link given as the folder is
-  // neither emptied through nor taken for the folder. A root has no parent: refused.
-  const std::string name(NamePart(path));
-  if (name.empty()) return false;
+  // A root has no name part, so no parent: refused.
   const Folder parent = Folder::Open(ContainingFolder(path));
-  if (parent.Stat(name, false).isLink) return false;
-  {
-    const Folder dir = parent.OpenChild(name);
-    if (dir.ok()) {
-      if (dir.IsFileSystemRoot()) return false;
-      if (internal::EmptyFolder(dir, stop) != WalkResult::kDone) return false;
-    }
-    // Closed here: a folder held open cannot be removed, not even by its holder.
-  }
-  if (onlyChilds) return true;
-  return parent.RemoveChild(name);
+  return internal::DeleteFolderIn(parent, std::string(NamePart(path)), onlyChilds, stop);
 }
 
 }  // namespace quernel::platform
