@@ -54,6 +54,27 @@ if [ -f "$stamp" ]; then
   exit 0
 fi
 
+# One build at a time (CI and a developer on the same machine share the cache): a second caller
+# waits for the first, then finds its result.
+mkdir -p "$cache_root"
+exec 9>"$cache_root/.qt-$qt_version.lock"
+flock 9
+if [ -f "$stamp" ]; then
+  echo "$prefix"
+  exit 0
+fi
+
+# The source of the very version whose host tools (moc, rcc, uic) are installed: their output
+# must match the library it is compiled against.
+debian_version="$(dpkg-query -W -f='${Version}' qt6-base-dev)"
+case "$debian_version" in
+  "$qt_version"+*) ;;
+  *)
+    echo "qt6-base-dev $debian_version n'est pas Qt $qt_version : changez qt_version dans $0." >&2
+    exit 1
+    ;;
+esac
+
 # Debian's archive serves the source once a deb-src line for the same suite exists.
 if ! apt-get source --print-uris qt6-base >/dev/null 2>&1; then
   suite="$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")"
@@ -82,9 +103,8 @@ rm -rf "$work" "$prefix"
 mkdir -p "$work" "$prefix"
 (
   cd "$work"
-  apt-get source --download-only qt6-base="$qt_version*" >&2 || apt-get source --download-only qt6-base >&2
-  dsc="$(ls qt6-base_*.dsc | head -1)"
-  dpkg-source --no-check -x "$dsc" src >&2
+  apt-get source --download-only "qt6-base=$debian_version" >&2
+  dpkg-source --no-check -x "qt6-base_${debian_version#*:}.dsc" src >&2
 )
 
 # Inside the prefix: the installed Qt records the toolchain's absolute path.
@@ -104,6 +124,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 EOF
 
+# Qt's objects would crowd the project's own out of a compiler cache named in the environment;
+# this build runs once per cache key.
+unset CMAKE_C_COMPILER_LAUNCHER CMAKE_CXX_COMPILER_LAUNCHER
 start=$(date +%s)
 cmake -S "$work/src" -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DCMAKE_INSTALL_PREFIX="$prefix" "${configure_options[@]}" >"$work/configure.log" 2>&1 ||
@@ -119,7 +142,12 @@ mkdir -p "$prefix/lib/fonts" "$prefix/translations"
 cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$prefix/lib/fonts/"
 cp /usr/share/qt6/translations/qtbase_fr.qm "$prefix/translations/"
 
-echo "Qt $qt_version pour Windows construit en $(( $(date +%s) - start )) s" >&2
+# What the build cost, kept with its result (README states it): wall time, then the processor
+# time of the compilers (user, system).
+elapsed=$(( $(date +%s) - start ))
+cpu="$(times | tail -1)"
+echo "Qt $qt_version pour Windows construit en $elapsed s (processeur : $cpu) sur $(nproc) cœurs" >&2
 rm -rf "$work"
-date -u +%FT%TZ >"$stamp"
+printf '%s\nqt6-base %s\nwall %s s\ncpu %s\ncores %s\n' "$(date -u +%FT%TZ)" "$debian_version" \
+  "$elapsed" "$cpu" "$(nproc)" >"$stamp"
 echo "$prefix"
