@@ -15,6 +15,7 @@
 #include "platform/copy.h"
 #include "runner/execution.h"
 #include "tasks/ligne.h"
+#include "tests/app/attente.h"
 #include "tests/app/support_fenetre.h"
 #include "textio/esd.h"
 
