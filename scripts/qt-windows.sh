@@ -49,7 +49,23 @@ key="$(printf '%s\n' "$qt_version" "${configure_options[@]}" | sha256sum | cut -
 prefix="$cache_root/qt-$qt_version-mingw64-$key"
 stamp="$prefix/.quernel-complete"
 
+# What every program built on it needs at run time beside Qt, data the same on every system and
+# outside the cache key (checked on every call, so that a cache made before one was added gets it):
+# fonts for the offscreen platform of the tests (it finds none under wine otherwise; the window
+# asks for a fixed-pitch one) and Qt's own French texts.
+donnees() {
+  mkdir -p "$prefix/lib/fonts" "$prefix/translations"
+  local f
+  for f in /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf \
+    /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf; do
+    cmp -s "$f" "$prefix/lib/fonts/${f##*/}" || cp "$f" "$prefix/lib/fonts/"
+  done
+  f=/usr/share/qt6/translations/qtbase_fr.qm
+  cmp -s "$f" "$prefix/translations/qtbase_fr.qm" || cp "$f" "$prefix/translations/"
+}
+
 if [ -f "$stamp" ]; then
+  donnees
   echo "$prefix"
   exit 0
 fi
@@ -60,6 +76,7 @@ mkdir -p "$cache_root"
 exec 9>"$cache_root/.qt-$qt_version.lock"
 flock 9
 if [ -f "$stamp" ]; then
+  donnees
   echo "$prefix"
   exit 0
 fi
@@ -136,11 +153,7 @@ cmake --build "$work/build" -j "$(nproc)" >"$work/build.log" 2>&1 ||
 cmake --install "$work/build" >"$work/install.log" 2>&1 ||
   { tail -40 "$work/install.log" >&2; exit 1; }
 
-# What every program built on it needs at run time beside Qt: a font for the offscreen platform
-# (it finds none under wine otherwise) and Qt's own French texts (data, the same on every system).
-mkdir -p "$prefix/lib/fonts" "$prefix/translations"
-cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$prefix/lib/fonts/"
-cp /usr/share/qt6/translations/qtbase_fr.qm "$prefix/translations/"
+donnees
 
 # What the build cost, kept with its result (README states it): wall time, then the processor
 # time of the compilers (user, system).
