@@ -87,6 +87,22 @@ int ErreurUsage(std::ostream& err, const std::string& message) {
   return kErreur;
 }
 
+// Why the run left no report, or one that may not be on the disk.
+std::string MessageRapport(const ResultatExecution& r) {
+  const std::string rapport = "Erreur: le rapport " + Guillemets(r.cheminRapport);
+  switch (r.ecritureRapport.status) {
+    case platform::WriteStatus::kLinkRefused:
+      return rapport + " n'a pas été écrit : le lien " + Guillemets(r.ecritureRapport.link) +
+             " appartient à un autre utilisateur, dans un dossier où tout le monde peut écrire "
+             "(comme /tmp) ; par sécurité, il n'est pas suivi.";
+    case platform::WriteStatus::kNotSynced:
+      return rapport +
+             " a été écrit, mais le système n'a pas confirmé qu'il est enregistré sur le disque.";
+    default:
+      return rapport + " n'a pas pu être écrit.";
+  }
+}
+
 bool EstOptionAide(const std::string& a) { return a == "--help" || a == "-h"; }
 
 // `check FILE...`: the problems of each task file, its lines numbered from 1, and nothing run. A
@@ -200,7 +216,8 @@ std::string TexteAide() {
          "  2   exécution interrompue par une erreur, fichier de tâches illisible ou erreur\n"
          "      d'utilisation ;\n"
          "  3   les tâches ont été exécutées, mais le rapport n'a pas pu être écrit (dossier\n"
-         "      absent, disque plein...).\n"
+         "      absent, disque plein, lien d'un autre utilisateur dans un dossier où tout le\n"
+         "      monde peut écrire, comme /tmp, qui n'est pas suivi...).\n"
          "  Quand plusieurs cas se présentent, 2 l'emporte sur 3, et 3 sur 1 et 0.\n"
          "\n"
          "Le programme quernel, celui de la fenêtre, accepte les mêmes commandes ; sans\n"
@@ -294,9 +311,7 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     }
     return r.toutesReussies ? kSucces : kTacheEchouee;
   }
-  if (!r.rapportEcrit) {
-    err << "Erreur: le rapport " << Guillemets(r.cheminRapport) << " n'a pas pu être écrit.\n";
-  }
+  if (!r.rapportEcrit) err << MessageRapport(r) << '\n';
   if (r.interrompue) {
     if (!r.arretee) err << "Erreur: exécution interrompue: " << Visible(r.erreur) << "\n";
     return kErreur;

@@ -293,6 +293,41 @@ TEST_F(CliTest, ReportThatCannotBeWritten) {
 }
 
 #ifndef _WIN32
+// Another user planted a link named as the report in a folder that everyone may write to (the
+// system's temporary folder), pointing at a file of the user's: it is not followed, the run says
+// why and gives status 3, and nothing is written anywhere. The user's own link still leads the
+// report to its target. Root runs this (CI does): only root may give a link away.
+TEST_F(CliTest, ReportLinkPlantedByAnotherUserIsNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a link to another user (lchown) here";
+  const std::string cible = dir.WriteFile("mots de passe", "à protéger");
+  const std::string partage = dir.MakeDir("partage");
+  ASSERT_EQ(chmod(partage.c_str(), 01777), 0);
+  const std::string plante = dir.Path("partage/rapport.txt");
+  ASSERT_EQ(symlink(cible.c_str(), plante.c_str()), 0);
+  ASSERT_EQ(lchown(plante.c_str(), 65534, static_cast<gid_t>(-1)), 0);
+  const std::string f = dir.WriteFile("t.txt", "CreateDirUTF8|" + dir.Path("fait"));
+  const std::vector<std::string> avant = test::ListTree(partage);
+
+  EXPECT_EQ(Lance({"run", "--report", plante, f}), kRapportNonEcrit);
+  EXPECT_EQ(err.str(), "Erreur: le rapport \"" + plante + "\" n'a pas été écrit : le lien \"" +
+                           plante +
+                           "\" appartient à un autre utilisateur, dans un dossier où tout le "
+                           "monde peut écrire (comme /tmp) ; par sécurité, il n'est pas suivi.\n");
+  EXPECT_TRUE(Exists(dir.Path("fait")));  // the tasks ran
+  EXPECT_EQ(ReadFileBytes(cible), "à protéger");
+  EXPECT_EQ(test::ListTree(partage), avant);
+  EXPECT_TRUE(RienDansLesDonnees());
+
+  const std::string mien = dir.Path("mien.txt");
+  ASSERT_EQ(symlink(cible.c_str(), mien.c_str()), 0);
+  EXPECT_EQ(Lance({"run", "--report", mien, f}), kTacheEchouee) << err.str();  // "fait" exists
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(ReadFileBytes(cible).substr(0, 8), "Tâche 1");
+  struct stat st {};
+  ASSERT_EQ(lstat(mien.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
 // A report named with a line break: the closing line stays one line; the file has its real name.
 // (Windows names hold no control character.)
 TEST_F(CliTest, ReportNameWithALineBreak) {
