@@ -153,6 +153,26 @@ bool PourLaLigneDeCommande(const std::vector<std::string>& args) {
   return a.empty() || a[0] != '-' || EstOptionAide(a);
 }
 
+namespace {
+
+// The stop, as each system names its signals.
+std::string TexteArret() {
+#ifdef _WIN32
+  return "  Ctrl+C, Ctrl+Break ou la fermeture de la console arrête l'exécution entre deux\n"
+         "  fichiers, avec son rapport et le code 2. Un programme lancé par une tâche Exec et\n"
+         "  tous ceux qu'il a lancés sont priés de s'arrêter (Ctrl+Break, fermeture de leurs\n"
+         "  fenêtres), puis arrêtés au bout de 5 secondes ; la console fermée, ils sont arrêtés\n"
+         "  avant que le système ne ferme quernel-cli. Un second Ctrl+C arrête aussitôt le tout.\n";
+#else
+  return "  SIGINT (Ctrl+C), SIGTERM ou SIGHUP (terminal fermé) arrête l'exécution entre deux\n"
+         "  fichiers, avec son rapport et le code 2. Un programme lancé par une tâche Exec et\n"
+         "  tous ceux qu'il a lancés sont priés de s'arrêter (SIGTERM), puis arrêtés au bout de\n"
+         "  5 secondes (SIGKILL). Un second signal arrête aussitôt le tout.\n";
+#endif
+}
+
+}  // namespace
+
 std::string TexteAide() {
   return "Quernel exécute des listes de tâches de rangement de fichiers.\n"
          "\n"
@@ -219,6 +239,9 @@ std::string TexteAide() {
          "      absent, disque plein, lien d'un autre utilisateur dans un dossier où tout le\n"
          "      monde peut écrire, comme /tmp, qui n'est pas suivi...).\n"
          "  Quand plusieurs cas se présentent, 2 l'emporte sur 3, et 3 sur 1 et 0.\n"
+         "\n"
+         "Arrêt :\n" +
+         TexteArret() +
          "\n"
          "Le programme quernel, celui de la fenêtre, accepte les mêmes commandes ; sans\n"
          "argument, il ouvre sa fenêtre.\n";
