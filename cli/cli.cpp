@@ -167,7 +167,7 @@ std::string TexteArret() {
   return "  SIGINT (Ctrl+C), SIGTERM ou SIGHUP (terminal fermé) arrête l'exécution entre deux\n"
          "  fichiers, avec son rapport et le code 2. Un programme lancé par une tâche Exec et\n"
          "  tous ceux qu'il a lancés sont priés de s'arrêter (SIGTERM), puis arrêtés au bout de\n"
-         "  5 secondes (SIGKILL). Un second signal arrête aussitôt le tout.\n";
+         "  5 secondes (SIGKILL). Un second SIGINT ou SIGTERM arrête aussitôt le tout.\n";
 #endif
 }
 
