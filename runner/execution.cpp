@@ -72,7 +72,7 @@ ResultatExecution ExecuteLesTaches(const std::vector<std::string>& taches,
   // Writes the report, or hands a dry run's lines back.
   const auto ferme = [&] {
     if (ecritRapport) {
-      resultat.rapportEcrit = rapport.FermeEcrit(resultat.cheminRapport);
+      resultat.rapportEcrit = rapport.FermeEcrit(resultat.cheminRapport, &resultat.ecritureRapport);
     } else {
       resultat.lignesRapport = rapport.Lignes();
       rapport.Vide();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text_file.h"
 #include "tasks/sortie.h"
 #include "textio/esd.h"
 
@@ -49,6 +50,7 @@ struct ResultatExecution {
   std::string erreur;                      // the message of either
   std::string cheminRapport;               // the report file named in the closing line
   bool rapportEcrit = false;               // the report file was written
+  platform::WriteResult ecritureRapport;   // what came of writing it, and why it was not
   std::vector<std::string> lignesRapport;  // a dry run's report, when it wrote no file
 };
 
