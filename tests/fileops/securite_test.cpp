@@ -23,6 +23,7 @@
 #include "platform/temp_file.h"
 #include "tests/support/rapport.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_file_system.h"
 
 namespace quernel {
 namespace {
@@ -240,15 +241,16 @@ TEST_F(Securite, SourceModifieePendantUneMiseAJourRefuseeEtReprise) {
   const std::string dst = t.WriteFile("dst/a.txt", "vieille");
   test::SetMTime(dst, kMaintenant - 1000);
   bool refuse = false;
-  platform::testing::SetAfterCopyContentHook([&](const std::string&) {
+  test::TestFileSystem fs;
+  fs.afterCopyContent = [&](const std::string&) {
     try {
       t.WriteFile("src/a.txt", "version 2 ....");
     } catch (const std::runtime_error&) {
       refuse = true;
     }
-  });
-  EXPECT_TRUE(CopieDossier(ctx, t.Path("src"), false, "*", "MiseAJour", t.Path("dst")));
-  platform::testing::SetAfterCopyContentHook(nullptr);
+  };
+  ContexteTache avecEcrivain(sortie, horloge, canal, LanceurSysteme(), fs);
+  EXPECT_TRUE(CopieDossier(avecEcrivain, t.Path("src"), false, "*", "MiseAJour", t.Path("dst")));
   EXPECT_TRUE(refuse);
   EXPECT_EQ(ReadFileBytes(dst), "version 1 ....");
   EXPECT_EQ(ReadFileBytes(src), "version 1 ....");
@@ -265,10 +267,10 @@ TEST_F(Securite, SourceModifieePendantUneMiseAJourRefuseeEtReprise) {
   test::SetMTime(src, kMaintenant - 100);
   const std::string dst = t.WriteFile("dst/a.txt", "vieille");
   test::SetMTime(dst, kMaintenant - 1000);
-  platform::testing::SetAfterCopyContentHook(
-      [&](const std::string&) { t.WriteFile("src/a.txt", "version 2 ...."); });
-  EXPECT_FALSE(CopieDossier(ctx, t.Path("src"), false, "*", "MiseAJour", t.Path("dst")));
-  platform::testing::SetAfterCopyContentHook(nullptr);
+  test::TestFileSystem fs;
+  fs.afterCopyContent = [&](const std::string&) { t.WriteFile("src/a.txt", "version 2 ...."); };
+  ContexteTache avecEcrivain(sortie, horloge, canal, LanceurSysteme(), fs);
+  EXPECT_FALSE(CopieDossier(avecEcrivain, t.Path("src"), false, "*", "MiseAJour", t.Path("dst")));
   EXPECT_EQ(sortie.lignes,
             (Lignes{"0 fichier copié", "Erreur; le fichier \"" + src + "\" n'a pas été copié."}));
   EXPECT_EQ(ReadFileBytes(dst), "vieille");
