@@ -97,6 +97,67 @@ TEST_F(Securite, CopieNeLitNiNEcritAuTraversDUnLienGlisseApresLeListage) {
   EXPECT_TRUE(test::CopyLeftovers(t.path()).empty());
 }
 
+// A link the listing saw as a file, leading to a file of the tree, pointed at a file outside
+// between the listing and the copy: the copy refuses it and writes nothing; the others go on.
+TEST_F(Securite, LienListeCommeFichierPointeAilleursApresLeListage) {
+  QUERNEL_NEEDS_LINKS();
+  t.WriteFile("src/a.txt", "a");
+  t.WriteFile("src/interne.txt", "interne");
+  t.WriteFile("src/z.txt", "z");
+  const std::string secret = t.WriteFile("dehors/secret.txt", "secret");
+  QUERNEL_MAKE_LINK(t.Path("src/interne.txt"), t.Path("src/lien.txt"));
+  const std::string dst = t.MakeDir("dst");
+  ctx.apresListage = [&] {
+    test::RemoveTree(t.Path("src/lien.txt"));
+    QUERNEL_MAKE_LINK(secret, t.Path("src/lien.txt"));
+  };
+  EXPECT_FALSE(CopieDossier(ctx, t.Path("src"), false, "*", "TousAges", dst));
+  EXPECT_FALSE(Exists(t.Path("dst/lien.txt")));
+  EXPECT_EQ(test::ListTree(dst), (Lignes{"a.txt", "interne.txt", "z.txt"}));
+  EXPECT_EQ(sortie.lignes,
+            (Lignes{"3 fichiers copiés",
+                    "Erreur; le fichier \"" + t.Path("src/lien.txt") + "\" n'a pas été copié."}));
+  EXPECT_EQ(Rapport(), (Lignes{"CopyFile( \"" + t.Path("src/a.txt") + "\", \"" +
+                                   t.Path("dst/a.txt") + "\", \"True\" )",
+                               "CopyFile( \"" + t.Path("src/interne.txt") + "\", \"" +
+                                   t.Path("dst/interne.txt") + "\", \"True\" )",
+                               "ERREUR CopyFile( \"" + t.Path("src/lien.txt") + "\", \"" +
+                                   t.Path("dst/lien.txt") + "\", \"True\" )",
+                               "CopyFile( \"" + t.Path("src/z.txt") + "\", \"" +
+                                   t.Path("dst/z.txt") + "\", \"True\" )"}));
+  EXPECT_TRUE(test::CopyLeftovers(t.path()).empty());
+  // Left as it was, the link is copied through, as the user put it there.
+  ctx.apresListage = nullptr;
+  test::RemoveTree(t.Path("src/lien.txt"));
+  QUERNEL_MAKE_LINK(t.Path("src/interne.txt"), t.Path("src/lien.txt"));
+  EXPECT_TRUE(CopieDossier(ctx, t.Path("src"), false, "lien.txt", "TousAges", dst));
+  EXPECT_EQ(ReadFileBytes(t.Path("dst/lien.txt")), "interne");
+}
+
+// Where a file system's listing gives other numbers than its look-ups (some FUSE and network
+// ones do), the listing looks every file of such a folder up: the copies go through, and a file
+// replaced after the listing is still told from the one listed.
+TEST_F(Securite, NumerosDuListageFauxRecherchesFichierParFichier) {
+  t.WriteFile("src/a.txt", "a");
+  t.WriteFile("src/b.txt", "b");
+  t.WriteFile("src/c.txt", "c");
+  t.WriteFile("src/s/d.txt", "d");
+  t.WriteFile("src/s/e.txt", "e");
+  t.WriteFile("autre.txt", "remplaçant");
+  test::TestFileSystem fs;
+  fs.listedNumberShift = 1000003;
+  ContexteTache faux(sortie, horloge, canal, LanceurSysteme(), fs);
+  faux.apresListage = [&] {
+    std::filesystem::rename(U8(t.Path("autre.txt")), U8(t.Path("src/b.txt")));
+  };
+  EXPECT_FALSE(CopieDossier(faux, t.Path("src"), true, "*", "TousAges", t.MakeDir("dst")));
+  EXPECT_EQ(test::ListTree(t.Path("dst")), (Lignes{"a.txt", "c.txt", "s/", "s/d.txt", "s/e.txt"}));
+  EXPECT_EQ(ReadFileBytes(t.Path("dst/s/e.txt")), "e");
+  EXPECT_EQ(sortie.lignes,
+            (Lignes{"4 fichiers copiés",
+                    "Erreur; le fichier \"" + t.Path("src/b.txt") + "\" n'a pas été copié."}));
+}
+
 TEST_F(Securite, AttributsNeSuiventPasUnDossierRemplaceParUnLien) {
   QUERNEL_NEEDS_LINKS();
   test::SetReadOnly(t.WriteFile("arbre/sub/ro", "x"), true);
