@@ -281,6 +281,16 @@ class ExecutionTest : public TestFenetre {
   // The stop button during a long copy: the copy ends between two files, the report holds the
   // lines so far and the stop line, no file is left half-made, and the window is given back.
   void arretPendantUneCopie() {
+    // The copies of this window reach the disk through a file system that holds one of them.
+    quernel::test::TestFileSystem fs;
+    CopieRetenue retenue("f010.dat", fs);
+    f_ = env_->Fenetre(nullptr, &fs);
+    // On every way out the held copy is let go and the window ends its run before the test's file
+    // system goes.
+    const auto fin = qScopeGuard([&] {
+      retenue.Lache();
+      f_.reset();
+    });
     // More files than the copy works ahead of the one it reports next, so that it cannot have
     // copied them all while one is held.
     constexpr int kFichiers = 600;
@@ -300,15 +310,6 @@ class ExecutionTest : public TestFenetre {
       questions << question;
       return QMessageBox::Yes;
     };
-    quernel::test::TestFileSystem fs;
-    CopieRetenue retenue("f010.dat", fs);
-    f_ = env_->Fenetre(nullptr, &fs);
-    // On every way out the held copy is let go and the window ends its run before the test's file
-    // system goes.
-    const auto fin = qScopeGuard([&] {
-      retenue.Lache();
-      f_.reset();
-    });
     QVERIFY(!Controle(*f_, "ButtonArreter")->isEnabled());
     Clic(*f_, "ButtonExecuteLesTaches");
     QTRY_VERIFY_WITH_TIMEOUT(retenue.Atteinte(), 20000);
