@@ -286,24 +286,31 @@ class Listage : public platform::TreeVisitor {
   }
 
   Next Enter(const platform::Folder&, std::string_view, const platform::DirEntry&) override {
-    if (!sousDossiers_) return Next::kSkip;
-    // The files that come next are the subfolder's: its numbers are checked afresh.
-    numeros_ = Numeros::kInconnus;
-    return Next::kGoOn;
+    return sousDossiers_ ? Next::kGoOn : Next::kSkip;
   }
+
+  // The walk tells the device of each folder before its entries: its files are on it.
+  void Opened(const platform::FileStat& self) override { peripherique_ = self.device; }
 
  private:
   // The identity of a file of `dossier` as the listing saw it. The folder's listing gives each
   // file's number for nothing, but some file systems (FUSE, network ones, older overlays) give
-  // numbers there that their look-ups do not: the first file of each folder is looked up, and
-  // where the two disagree every file of that folder is.
+  // numbers there that their look-ups do not: the first file listed on each device is looked up,
+  // and where the two disagree every file on that device is. A number the look-up agreed with is
+  // kept without its device (0): on some overlays the files of one folder tell different devices.
   platform::FileIdentity Identite(const platform::Folder& dossier, const platform::DirEntry& e) {
-    if (numeros_ == Numeros::kFiables) return {peripherique_, e.inode};
+    Numeros* numeros = nullptr;
+    for (auto& [peripherique, n] : numerosParPeripherique_) {
+      if (peripherique == peripherique_) numeros = &n;
+    }
+    if (numeros != nullptr && *numeros == Numeros::kFiables) return {0, e.inode};
     const platform::FileStat s = dossier.Stat(e.name, false);
     if (!s.exists) return {};  // gone already: no object of the disk is that one
-    if (numeros_ == Numeros::kInconnus) {
-      numeros_ = s.inode == e.inode ? Numeros::kFiables : Numeros::kParFichier;
-      peripherique_ = s.device;
+    if (numeros == nullptr) {
+      const bool fiables = s.inode == e.inode;
+      numerosParPeripherique_.emplace_back(peripherique_,
+                                           fiables ? Numeros::kFiables : Numeros::kParFichier);
+      if (fiables) return {0, e.inode};
     }
     return s.Identity();
   }
@@ -322,7 +329,7 @@ class Listage : public platform::TreeVisitor {
     liste_.Ajoute(*complet_, nom, lien, identite);
   }
 
-  enum class Numeros { kInconnus, kFiables, kParFichier };
+  enum class Numeros { kFiables, kParFichier };
 
   platform::FileSystem& fs_;
   const TMaskList& masques_;
@@ -331,8 +338,8 @@ class Listage : public platform::TreeVisitor {
   const std::string prefixe_;
   std::string dernier_;
   std::optional<std::string> complet_;
-  Numeros numeros_ = Numeros::kInconnus;
-  std::uint64_t peripherique_ = 0;
+  std::uint64_t peripherique_ = 0;  // of the folder whose files come now
+  std::vector<std::pair<std::uint64_t, Numeros>> numerosParPeripherique_;
 };
 
 }  // namespace
@@ -415,8 +422,10 @@ ListeFichiers ListeLesFichiers(platform::FileSystem& fs, const std::string& sear
   // The listed folder's own files here; then each of its subfolders is walked whole on one of a
   // few threads, and the lists are joined in order: the same list as one walk, in less time,
   // since a listing waits mostly on the system.
+  const platform::FileStat racine = liste.racine_.StatSelf();
   std::vector<platform::DirEntry> entrees;
   if (!liste.racine_.Read(entrees)) return liste;
+  listage.Opened(racine);
   Range(entrees);
   std::vector<std::string> sousDossiers;
   for (const platform::DirEntry& e : entrees) {
@@ -426,7 +435,6 @@ ListeFichiers ListeLesFichiers(platform::FileSystem& fs, const std::string& sear
       (void)listage.Entry(liste.racine_, "", e);
     }
   }
-  const platform::FileStat racine = liste.racine_.StatSelf();
   const unsigned processeurs = std::thread::hardware_concurrency();
   const unsigned fils = std::min(3u, processeurs > 1 ? processeurs - 1 : 0u);
   TraiteEnParallele<char>(

@@ -80,7 +80,8 @@ class ListeFichiers {
   }
   // True when the listing met a link there (to a file, or leading nowhere).
   bool EstLien(std::size_t i) const { return fichiers_[i].lien; }
-  // What the listing saw under its name: device and number; both 0 for a link that led nowhere.
+  // What the listing saw under its name (platform::FileIdentity::Admits): device and number, the
+  // device 0 where the number alone was kept; both 0 for a link that led nowhere.
   platform::FileIdentity Identite(std::size_t i) const {
     const Groupe& g = groupes_[fichiers_[i].groupe];
     return {g.peripherique,

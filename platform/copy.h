@@ -36,7 +36,8 @@ struct CopyOptions {
   // swapped in since the listing) is refused.
   bool followSourceLink = false;
   // The object the listing saw under the source's name (through a link listed as a file, what
-  // the link led to); when given, another object opened there is refused, nothing written.
+  // the link led to); when given, another object opened there is refused, nothing written
+  // (FileIdentity::Admits).
   const FileIdentity* listed = nullptr;
   // Read while the content goes over; set, the copy is abandoned.
   const std::atomic<bool>* stop = nullptr;

@@ -455,7 +455,7 @@ CopyStatus DryRunFileSystem::CopyFile(const Folder& srcDir, const std::string& s
   const FileStat source = src->Stat(srcName, options.followSourceLink);
   if (!source.exists) return CopyStatus::kSourceMissing;
   if (!source.isRegular) return CopyStatus::kSourceNotFile;
-  if (options.listed != nullptr && source.Identity() != *options.listed) {
+  if (options.listed != nullptr && !options.listed->Admits(source.Identity())) {
     return CopyStatus::kSourceReplaced;
   }
   if (options.stop != nullptr && options.stop->load(std::memory_order_relaxed)) {

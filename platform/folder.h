@@ -21,6 +21,13 @@ struct FileIdentity {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   auto operator<=>(const FileIdentity&) const = default;
+
+  // True when `found` is the object this identity names. A device of 0 stands for the device of
+  // the folder it was listed in: only the numbers are compared (on some file systems the files of
+  // one folder tell different devices).
+  bool Admits(const FileIdentity& found) const {
+    return inode == found.inode && (device == 0 || device == found.device);
+  }
 };
 
 // What one look-up of a name tells. `exists` is false when the name is missing or cannot be read.

@@ -123,8 +123,8 @@ CopyStatus CopyFileAt(const Folder& srcDir, const std::string& srcName, const Fi
   if (!S_ISREG(before.st_mode)) return CopyStatus::kSourceNotFile;
   // A link listed as a file and pointed elsewhere since would take its content from anywhere.
   if (options.listed != nullptr &&
-      FileIdentity{static_cast<std::uint64_t>(before.st_dev),
-                   static_cast<std::uint64_t>(before.st_ino)} != *options.listed) {
+      !options.listed->Admits(FileIdentity{static_cast<std::uint64_t>(before.st_dev),
+                                           static_cast<std::uint64_t>(before.st_ino)})) {
     return CopyStatus::kSourceReplaced;
   }
 

@@ -76,7 +76,7 @@ CopyStatus CopyFileAt(const Folder& srcDir, const std::string& srcName, const Fi
   if (!before.exists) return CopyStatus::kSourceMissing;
   if (!before.isRegular) return CopyStatus::kSourceNotFile;
   // A link listed as a file and pointed elsewhere since would take its content from anywhere.
-  if (options.listed != nullptr && before.Identity() != *options.listed) {
+  if (options.listed != nullptr && !options.listed->Admits(before.Identity())) {
     return CopyStatus::kSourceReplaced;
   }
 
