@@ -829,7 +829,7 @@ TEST_F(ProgrammeTest, CheckThroughTheProgram) {
 }
 
 // The dry run prints what the run would do, the report's lines after the output, and changes
-// nothing: no folder, no report file, no program started.
+// nothing: no folder, no report file, no program started, which it says once.
 TEST_F(ProgrammeTest, DryRunChangesNothing) {
   if (exe_.empty()) return;
   dir.WriteFile("t.txt", "CreateDirUTF8|nouveau\r\nExec|/bin/touch|lance\r\nExec|/bin/false|");
@@ -837,16 +837,22 @@ TEST_F(ProgrammeTest, DryRunChangesNothing) {
   EXPECT_FALSE(Exists(dir.Path("nouveau")));
   EXPECT_FALSE(Exists(dir.Path("lance")));
   EXPECT_FALSE(Exists(dir.Path("donnees")));
+  const std::string programmes =
+      "Simulation : les programmes ne sont pas lancés ; ce qu'ils changeraient n'est pas pris en "
+      "compte.\n";
   EXPECT_EQ(Sortie(),
             "Simulation : rien n'a été modifié ; voici ce que l'exécution ferait.\n"
-            "Tâche 1 exécutée: CreateDirUTF8( \"nouveau\" ).\n"
-            "Tâche 2 exécutée: \"touch\".\n"
-            "Tâche 3 exécutée: \"false\".\n"
-            "\n"
-            "Lignes du rapport :\n"
-            "Simulation : rien n'a été modifié ; voici ce que l'exécution ferait.\n"
-            "Tâche 1\nCreateDirUTF8( \"nouveau\" ).\nTâche 2\nExec( \"/bin/touch\", \"lance\" )\n"
-            "Tâche 3\nExec( \"/bin/false\", \"\" )\n");
+            "Tâche 1 exécutée: CreateDirUTF8( \"nouveau\" ).\n" +
+                programmes +
+                "Tâche 2 exécutée: \"touch\".\n"
+                "Tâche 3 exécutée: \"false\".\n"
+                "\n"
+                "Lignes du rapport :\n"
+                "Simulation : rien n'a été modifié ; voici ce que l'exécution ferait.\n"
+                "Tâche 1\nCreateDirUTF8( \"nouveau\" ).\nTâche 2\n" +
+                programmes +
+                "Exec( \"/bin/touch\", \"lance\" )\n"
+                "Tâche 3\nExec( \"/bin/false\", \"\" )\n");
   EXPECT_EQ(Erreurs(), "");
   // With --report, the report is written where it is told to, and only there.
   EXPECT_EQ(Lance("run --dry-run --report r.txt t.txt"), 0) << Erreurs();

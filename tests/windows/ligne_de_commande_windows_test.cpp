@@ -309,15 +309,18 @@ TEST_F(LigneDeCommande, SimulationNeChangeRien) {
   EXPECT_FALSE(test::Exists(rapportParDefaut));
   const std::string simulation =
       "Simulation : rien n'a été modifié ; voici ce que l'exécution ferait.\n";
-  EXPECT_EQ(Sortie(), simulation +
-                          "Tâche 1 exécutée: CreateDirUTF8( \"nouveau\" ).\n"
-                          "Tâche 2 exécutée: \"programme_test\".\n"
-                          "Tâche 3 exécutée: \"programme_test\".\n"
-                          "\n"
-                          "Lignes du rapport :\n" +
-                          simulation + "Tâche 1\nCreateDirUTF8( \"nouveau\" ).\nTâche 2\nExec( \"" +
-                          programme + "\", \"args lance\" )\nTâche 3\nExec( \"" + programme +
-                          "\", \"exit 1\" )\n");
+  const std::string programmes =
+      "Simulation : les programmes ne sont pas lancés ; ce qu'ils changeraient n'est pas pris en "
+      "compte.\n";
+  EXPECT_EQ(Sortie(),
+            simulation + "Tâche 1 exécutée: CreateDirUTF8( \"nouveau\" ).\n" + programmes +
+                "Tâche 2 exécutée: \"programme_test\".\n"
+                "Tâche 3 exécutée: \"programme_test\".\n"
+                "\n"
+                "Lignes du rapport :\n" +
+                simulation + "Tâche 1\nCreateDirUTF8( \"nouveau\" ).\nTâche 2\n" + programmes +
+                "Exec( \"" + programme + "\", \"args lance\" )\nTâche 3\nExec( \"" + programme +
+                "\", \"exit 1\" )\n");
   EXPECT_EQ(Erreurs(), "");
 }
 
