@@ -122,6 +122,7 @@ TForm1::TForm1(const OptionsFenetre& options, QWidget* parent)
       dossierExe_(platform::AppendPathDelim(options.dossierExe.empty() ? platform::ExecutableDir()
                                                                        : options.dossierExe)),
       lanceur_(options.lanceur),
+      systemeFichiers_(options.systemeFichiers),
       // Value-initialised: every control starts null until its page is built.
       c_(std::make_unique<Controles>()),
       execution_(std::make_unique<Execution>()) {

@@ -21,6 +21,10 @@ class QTimer;
 
 namespace quernel {
 
+namespace platform {
+class FileSystem;
+}  // namespace platform
+
 class LanceurProgramme;
 struct ResultatExecution;
 
@@ -31,6 +35,9 @@ struct OptionsFenetre {
   std::string dossierExe;
   // Starts the programs of "Exec" tasks; the system's when null. Must outlive the window.
   LanceurProgramme* lanceur = nullptr;
+  // The file system the tasks reach (a test's form of it); the disk when null. Must outlive the
+  // window.
+  platform::FileSystem* systemeFichiers = nullptr;
 };
 
 // The application icon ("MAINICON"), in every size it is drawn at.
@@ -153,6 +160,7 @@ class TForm1 : public QWidget {
   // The folder the favourites list was filled from; its entries are loaded from there.
   std::string dossierFavoris_;
   LanceurProgramme* lanceur_;
+  platform::FileSystem* systemeFichiers_;
   // The window was placed on its screen at its first show.
   bool place_ = false;
   // The highlight of a line a builder added goes after a moment; the task list shows that line

@@ -48,6 +48,7 @@ void TForm1::ExecuteLesTaches() {
   e.env.rapport = &e.rapport;
   // Programs go through the window's launcher, which tells the status line which one runs.
   e.env.lanceur = &e.lanceur;
+  e.env.fs = systemeFichiers_;
   e.env.dossierAppData = dossierAppData_;
   e.env.arret = &e.arret;
   e.env.messageArret = kMessageArret;

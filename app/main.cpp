@@ -6,6 +6,7 @@
 
 #include "app/cmd.h"
 #include "cli/cli.h"
+#include "platform/interrupt.h"
 #include "platform/terminal.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,9 @@ int main(int argc, char** argv) {
     quernel::platform::IgnoreBrokenPipe();
     return quernel::cli::Main(args, std::cout, std::cerr, quernel::platform::StdoutIsTerminal());
   }
+  // Ctrl+C in the terminal that started the window still ends it at once, and now the programs
+  // its run waits for, which no longer get the terminal's signals, with it.
+  quernel::platform::EndProgramsOnStopSignals();
   QApplication application(argc, argv);
   // Choosers, context menus and standard buttons in the window's language.
   quernel::InstalleTraductionsQt(application);

@@ -87,6 +87,22 @@ int ErreurUsage(std::ostream& err, const std::string& message) {
   return kErreur;
 }
 
+// Why the run left no report, or one that may not be on the disk.
+std::string MessageRapport(const ResultatExecution& r) {
+  const std::string rapport = "Erreur: le rapport " + Guillemets(r.cheminRapport);
+  switch (r.ecritureRapport.status) {
+    case platform::WriteStatus::kLinkRefused:
+      return rapport + " n'a pas été écrit : le lien " + Guillemets(r.ecritureRapport.link) +
+             " appartient à un autre utilisateur, dans un dossier où tout le monde peut écrire "
+             "(comme /tmp) ; par sécurité, il n'est pas suivi.";
+    case platform::WriteStatus::kNotSynced:
+      return rapport +
+             " a été écrit, mais le système n'a pas confirmé qu'il est enregistré sur le disque.";
+    default:
+      return rapport + " n'a pas pu être écrit.";
+  }
+}
+
 bool EstOptionAide(const std::string& a) { return a == "--help" || a == "-h"; }
 
 // `check FILE...`: the problems of each task file, its lines numbered from 1, and nothing run. A
@@ -136,6 +152,26 @@ bool PourLaLigneDeCommande(const std::vector<std::string>& args) {
   const std::string& a = args[0];
   return a.empty() || a[0] != '-' || EstOptionAide(a);
 }
+
+namespace {
+
+// The stop, as each system names its signals.
+std::string TexteArret() {
+#ifdef _WIN32
+  return "  Ctrl+C, Ctrl+Break ou la fermeture de la console arrête l'exécution entre deux\n"
+         "  fichiers, avec son rapport et le code 2. Un programme lancé par une tâche Exec et\n"
+         "  tous ceux qu'il a lancés sont priés de s'arrêter (Ctrl+Break, fermeture de leurs\n"
+         "  fenêtres), puis arrêtés au bout de 5 secondes ; la console fermée, ils sont arrêtés\n"
+         "  avant que le système ne ferme quernel-cli. Un second Ctrl+C arrête aussitôt le tout.\n";
+#else
+  return "  SIGINT (Ctrl+C), SIGTERM ou SIGHUP (terminal fermé) arrête l'exécution entre deux\n"
+         "  fichiers, avec son rapport et le code 2. Un programme lancé par une tâche Exec et\n"
+         "  tous ceux qu'il a lancés sont priés de s'arrêter (SIGTERM), puis arrêtés au bout de\n"
+         "  5 secondes (SIGKILL). Un second SIGINT ou SIGTERM arrête aussitôt le tout.\n";
+#endif
+}
+
+}  // namespace
 
 std::string TexteAide() {
   return "Quernel exécute des listes de tâches de rangement de fichiers.\n"
@@ -200,8 +236,12 @@ std::string TexteAide() {
          "  2   exécution interrompue par une erreur, fichier de tâches illisible ou erreur\n"
          "      d'utilisation ;\n"
          "  3   les tâches ont été exécutées, mais le rapport n'a pas pu être écrit (dossier\n"
-         "      absent, disque plein...).\n"
+         "      absent, disque plein, lien d'un autre utilisateur dans un dossier où tout le\n"
+         "      monde peut écrire, comme /tmp, qui n'est pas suivi...).\n"
          "  Quand plusieurs cas se présentent, 2 l'emporte sur 3, et 3 sur 1 et 0.\n"
+         "\n"
+         "Arrêt :\n" +
+         TexteArret() +
          "\n"
          "Le programme quernel, celui de la fenêtre, accepte les mêmes commandes ; sans\n"
          "argument, il ouvre sa fenêtre.\n";
@@ -294,9 +334,7 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     }
     return r.toutesReussies ? kSucces : kTacheEchouee;
   }
-  if (!r.rapportEcrit) {
-    err << "Erreur: le rapport " << Guillemets(r.cheminRapport) << " n'a pas pu être écrit.\n";
-  }
+  if (!r.rapportEcrit) err << MessageRapport(r) << '\n';
   if (r.interrompue) {
     if (!r.arretee) err << "Erreur: exécution interrompue: " << Visible(r.erreur) << "\n";
     return kErreur;

@@ -23,7 +23,7 @@ namespace {
 // Clears the read-only attribute of `nom` in `dossier`, never through a link; `complet` is the
 // name the report shows.
 bool OteAttributsDans(CanalSortie& rapport, const platform::Folder& dossier, const std::string& nom,
-                      const std::string& complet, bool simulation = false) {
+                      const std::string& complet) {
   const std::int32_t attr = dossier.GetAttr(nom);
   if (attr == -1) {
     rapport.Ecris("ERREUR: OteAttributs= " + Visible(complet));
@@ -31,8 +31,7 @@ bool OteAttributsDans(CanalSortie& rapport, const platform::Folder& dossier, con
   }
   if ((attr & platform::faReadOnly) == 0) return true;
   // Bit 0 is known to be set: taking 1 away clears it and keeps every other bit as read.
-  // A dry run takes the change for done.
-  const bool ok = simulation || dossier.SetAttr(nom, attr - 1) == 0;
+  const bool ok = dossier.SetAttr(nom, attr - 1) == 0;
   rapport.Ecris((ok ? "OteAttributs= " : "ERREUR: OteAttributs= ") + Visible(complet));
   return ok;
 }
@@ -53,10 +52,9 @@ bool EnleveAttributs(const std::string& nomDossier, bool aussiDansSousDossiers,
   (void)TMaskList(filtre);  // an invalid filter stays the error it is, before any refusal
   // No folder can be named with a NUL byte inside.
   if (CheminInvalide(nomDossier)) return false;
-  if (aussiDansSousDossiers && EstRacine(nomDossier)) return false;
-  const bool simulation = ctx != nullptr && ctx->simulation;
-  const ListeFichiers lf =
-      ListeLesFichiers(nomDossier, filtre, aussiDansSousDossiers, arret, !simulation);
+  platform::FileSystem& fs = ctx != nullptr ? ctx->fs : platform::RealFileSystem();
+  if (aussiDansSousDossiers && EstRacine(fs, nomDossier)) return false;
+  const ListeFichiers lf = ListeLesFichiers(fs, nomDossier, filtre, aussiDansSousDossiers, arret);
   if (ctx != nullptr && ctx->apresListage) ctx->apresListage();
   platform::FolderCursor curseur(lf.Racine());
   std::size_t dossier = SIZE_MAX;
@@ -74,7 +72,7 @@ bool EnleveAttributs(const std::string& nomDossier, bool aussiDansSousDossiers,
       ok = false;
       continue;
     }
-    if (!OteAttributsDans(rapport, *ouvert, std::string(lf.Nom(i)), lf.NomComplet(i), simulation)) {
+    if (!OteAttributsDans(rapport, *ouvert, std::string(lf.Nom(i)), lf.NomComplet(i))) {
       ok = false;
     }
   }

@@ -14,7 +14,6 @@
 #include "fileops/noms.h"
 #include "fileops/selection.h"
 #include "platform/copy.h"
-#include "platform/dirs.h"
 #include "platform/folder.h"
 #include "platform/paths.h"
 #include "platform/tree.h"
@@ -48,8 +47,7 @@ Mode ChoisisMode(const std::string& depuisMinutes, const CritereAge& critere) {
 // Creates below the destination every missing folder that holds a listed file, parents first,
 // in the order in which the folders first appear in the list, all before any file is copied.
 // Each folder is reached from the destination without following a link: a link in the way is no
-// folder, and its creation is attempted (and fails) like that of any missing one. A dry run
-// reports the same lines and creates nothing.
+// folder, and its creation is attempted (and fails) like that of any missing one.
 void RefaisArborescence(ContexteTache& ctx, const ListeFichiers& lf, const std::string& dDest,
                         platform::FolderCursor& dest) {
   const std::string base = AppendPathDelim(dDest);
@@ -72,11 +70,9 @@ void RefaisArborescence(ContexteTache& ctx, const ListeFichiers& lf, const std::
         presents.insert(d);
         continue;
       }
-      bool cree = ctx.simulation;  // a dry run takes every creation for done
-      if (!ctx.simulation) {
-        const platform::Folder* parent = dest.Reach(platform::FolderPart(d));
-        cree = parent != nullptr && parent->CreateChild(std::string(platform::NamePart(d)));
-      }
+      const platform::Folder* parent = dest.Reach(platform::FolderPart(d));
+      const bool cree =
+          parent != nullptr && parent->CreateChild(std::string(platform::NamePart(d)));
       ctx.rapport.Ecris("CreateDirUTF8( " + Guillemets(base + d) + " )");
       if (cree) presents.insert(d);
     }
@@ -85,9 +81,9 @@ void RefaisArborescence(ContexteTache& ctx, const ListeFichiers& lf, const std::
 
 // Makes sure the folder `d` exists, as the task step does for its destination folders.
 void AssureDossier(ContexteTache& ctx, const std::string& d) {
-  if (!platform::DirectoryExistsUTF8(d)) {
+  if (!ctx.fs.DirectoryExists(d)) {
     // The line records the attempt, whatever came of it.
-    if (!ctx.simulation) (void)platform::CreateDirUTF8(d);
+    (void)ctx.fs.CreateDir(d);
     ctx.rapport.Ecris("CreateDirUTF8( " + Guillemets(d) + " ).");
   }
 }
@@ -126,8 +122,7 @@ bool CopieDossier(ContexteTache& ctx, const std::string& dSource, bool avecSousD
               " ).");
     return false;
   }
-  const ListeFichiers lf =
-      ListeLesFichiers(dSource, filtre, avecSousDossiers, ctx.arret, !ctx.simulation);
+  const ListeFichiers lf = ListeLesFichiers(ctx.fs, dSource, filtre, avecSousDossiers, ctx.arret);
   if (ctx.apresListage) ctx.apresListage();
 
   // An empty destination would put every copy in whatever folder the program runs in: nothing is
@@ -135,7 +130,7 @@ bool CopieDossier(ContexteTache& ctx, const std::string& dSource, bool avecSousD
   const bool destinationVide = dDest.empty();
   // Opened once: every folder below it is reached from this one, whatever is renamed meanwhile.
   const platform::Folder racineDest =
-      destinationVide ? platform::Folder() : platform::Folder::Open(dDest);
+      destinationVide ? platform::Folder() : ctx.fs.OpenFolder(dDest);
   if (!destinationVide) {
     platform::FolderCursor dest(racineDest);
     RefaisArborescence(ctx, lf, dDest, dest);
@@ -175,10 +170,8 @@ bool CopieDossier(ContexteTache& ctx, const std::string& dSource, bool avecSousD
           etat.dirDest = destinationVide ? nullptr : etat.dest->Reach(lf.DossierRelatif(i));
         }
         // A folder that cannot be reached as it was listed (gone, or swapped for a link) is left
-        // alone: its files are reported as not copied. A dry run finds the destination's missing
-        // folders as the run would have made them: empty.
-        if (etat.dirSource == nullptr) return Issue::Echec;
-        if (etat.dirDest == nullptr && !(ctx.simulation && !destinationVide)) return Issue::Echec;
+        // alone: its files are reported as not copied.
+        if (etat.dirSource == nullptr || etat.dirDest == nullptr) return Issue::Echec;
 
         const std::string nom(lf.Nom(i));
         const bool lien = lf.EstLien(i);
@@ -199,7 +192,7 @@ bool CopieDossier(ContexteTache& ctx, const std::string& dSource, bool avecSousD
             }
             break;
           case Mode::MiseAJour:
-            if (etat.dirDest != nullptr) statDest = etat.dirDest->Stat(nom, true);
+            statDest = etat.dirDest->Stat(nom, true);
             connuDest = &statDest;
             if (statDest.IsFile()) {
               statSource = etat.dirSource->Stat(nom, lien);
@@ -210,22 +203,13 @@ bool CopieDossier(ContexteTache& ctx, const std::string& dSource, bool avecSousD
           case Mode::Aucun:
             return Issue::NonChoisi;
         }
-        if (ctx.simulation) {
-          // What the copy would refuse before writing anything: a source that is no file, a
-          // target that is a folder or read-only.
-          if (connuSource == nullptr) statSource = etat.dirSource->Stat(nom, lien);
-          if (connuDest == nullptr && etat.dirDest != nullptr) {
-            statDest = etat.dirDest->Stat(nom, true);
-          }
-          const bool refusee =
-              !statSource.isRegular || statDest.isDir || (statDest.exists && statDest.readOnly);
-          return refusee ? Issue::Echec : Issue::Copie;
-        }
+        const platform::FileIdentity listee = lf.Identite(i);
         platform::CopyOptions options;
         options.followSourceLink = lien;
+        options.listed = &listee;
         options.stop = ctx.arret;
-        switch (platform::CopyFileAt(*etat.dirSource, nom, connuSource, *etat.dirDest, nom,
-                                     connuDest, options)) {
+        switch (ctx.fs.CopyFile(*etat.dirSource, nom, connuSource, *etat.dirDest, nom, connuDest,
+                                options)) {
           case platform::CopyStatus::kOk:
             return Issue::Copie;
           case platform::CopyStatus::kInterrupted:

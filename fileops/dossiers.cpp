@@ -3,7 +3,6 @@
 
 #include "fileops/compte_rendu.h"
 #include "fileops/etapes.h"
-#include "platform/dirs.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "tasks/ligne.h"
@@ -14,8 +13,7 @@ namespace quernel {
 bool EtapeCreateDirUTF8(ContexteTache& ctx, int n, const std::string& ligne) {
   const std::string p1 = ExtraisChamps(ligne, 1)[0];
   const std::string appel = "CreateDirUTF8( " + Guillemets(p1) + " ).";
-  // A dry run takes each action for done.
-  const bool ok = ctx.simulation || platform::CreateDirUTF8(p1);
+  const bool ok = ctx.fs.CreateDir(p1);
   CompteRendu(ctx, n, ok, appel);
   return ok;
 }
@@ -26,7 +24,7 @@ bool EtapeDeleteDirectory(ContexteTache& ctx, int n, const std::string& ligne) {
   const std::string& p2 = p[1];
   const std::string arguments = Guillemets(p1) + ", " + Guillemets(p2) + " ).";
   const std::string appel = "DeleteDirectory( " + arguments;
-  const bool ok = ctx.simulation || platform::DeleteDirectory(p1, p2 == ViderSeulement, ctx.arret);
+  const bool ok = ctx.fs.DeleteDirectory(p1, p2 == ViderSeulement, ctx.arret);
   if (ok) {
     ctx.sortie.Ajoute(LigneTacheExecutee(n, appel));
     ctx.rapport.Ecris(appel);
@@ -43,8 +41,7 @@ bool EtapeExec(ContexteTache& ctx, int n, const std::string& ligne) {
   const std::string& p1 = p[0];
   const std::string& p2 = p[1];
   // The fields go whole: a cut would run the program with other arguments than the line says.
-  const platform::ProgramResult r =
-      ctx.simulation ? platform::ProgramResult{} : ctx.lanceur.Lance(p1, p2, ctx.arret);
+  const platform::ProgramResult r = ctx.lanceur.Lance(p1, p2, ctx.arret);
   // Only the low 8 bits of the exit code count.
   const bool ok = r.dosError == 0 && (platform::DosExitCodeOf(r.exitCode) & 0xFF) == 0;
   const std::string appel = "Exec( " + Guillemets(p1) + ", " + Guillemets(p2) + " )";

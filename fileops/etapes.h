@@ -7,29 +7,31 @@
 #include <functional>
 #include <string>
 
+#include "platform/file_system.h"
 #include "tasks/sortie.h"
 #include "textio/esd.h"
 
 namespace quernel {
 
-// What a task step works with: where it writes, the time, the programs it starts.
+// What a task step works with: where it writes, the time, the programs it starts, the file system
+// it reaches (the disk for a run; for a dry run, the disk seen through what the run would have
+// changed, which the steps do not know).
 struct ContexteTache {
   ContexteTache(ListeSortie& s, Horloge& h, CanalSortie& r = Canal2(),
-                LanceurProgramme& l = LanceurSysteme())
-      : sortie(s), horloge(h), rapport(r), lanceur(l) {}
+                LanceurProgramme& l = LanceurSysteme(),
+                platform::FileSystem& f = platform::RealFileSystem())
+      : sortie(s), horloge(h), rapport(r), lanceur(l), fs(f) {}
 
   ListeSortie& sortie;
   Horloge& horloge;
   CanalSortie& rapport;  // the report channel of the run
   LanceurProgramme& lanceur;
+  platform::FileSystem& fs;
   // Set when the run must stop: the operations stop between two files.
   const std::atomic<bool>* arret = nullptr;
   // Called between an operation's listing and its first action on a listed file (tests change
   // the tree there).
   std::function<void()> apresListage;
-  // A dry run: everything is listed, selected and reported as the run would, and nothing is
-  // changed (no file, folder, attribute or program).
-  bool simulation = false;
   // How many threads copy or delete besides the calling one; below 0, the operation's own choice.
   int fils = -1;
 

@@ -247,11 +247,11 @@ namespace {
 class Listage : public platform::TreeVisitor {
  public:
   // `prefixe`: the path of the folder walked, below the listed one (empty for the listed one).
-  Listage(const TMaskList& masques, bool sousDossiers, bool retireTemporaires, ListeFichiers& liste,
-          std::string prefixe = {})
-      : masques_(masques),
+  Listage(platform::FileSystem& fs, const TMaskList& masques, bool sousDossiers,
+          ListeFichiers& liste, std::string prefixe = {})
+      : fs_(fs),
+        masques_(masques),
         sousDossiers_(sousDossiers),
-        retireTemporaires_(retireTemporaires),
         liste_(liste),
         prefixe_(std::move(prefixe)) {}
 
@@ -262,15 +262,20 @@ class Listage : public platform::TreeVisitor {
     switch (e.type) {
       case platform::EntryType::File:
         if (platform::IsTemporaryName(e.name)) {
-          if (retireTemporaires_) (void)platform::RemoveStaleTemporary(dossier, e.name);
+          (void)fs_.RemoveStaleTemporary(dossier, e.name);
           return Next::kGoOn;
         }
-        if (masques_.Matches(e.name)) Ajoute(relatif, e.name, false);
+        if (masques_.Matches(e.name)) Ajoute(relatif, e.name, false, Identite(dossier, e));
         break;
       case platform::EntryType::Link:
         if (masques_.Matches(e.name)) {
+          // What the link leads to now is what a copy through it must find.
           const platform::FileStat cible = dossier.Stat(e.name, true);
-          if (!cible.exists || cible.isRegular) Ajoute(relatif, e.name, true);
+          if (!cible.exists) {
+            Ajoute(relatif, e.name, true, platform::FileIdentity{});
+          } else if (cible.isRegular) {
+            Ajoute(relatif, e.name, true, cible.Identity());
+          }
         }
         break;
       case platform::EntryType::Folder:
@@ -284,10 +289,36 @@ class Listage : public platform::TreeVisitor {
     return sousDossiers_ ? Next::kGoOn : Next::kSkip;
   }
 
+  // The walk tells the device of each folder before its entries: its files are on it.
+  void Opened(const platform::FileStat& self) override { peripherique_ = self.device; }
+
  private:
-  void Ajoute(std::string_view relatif, const std::string& nom, bool lien) {
+  // The identity of a file of `dossier` as the listing saw it. The folder's listing gives each
+  // file's number for nothing, but some file systems (FUSE, network ones, older overlays) give
+  // numbers there that their look-ups do not: the first file listed on each device is looked up,
+  // and where the two disagree every file on that device is. A number the look-up agreed with is
+  // kept without its device (0): on some overlays the files of one folder tell different devices.
+  platform::FileIdentity Identite(const platform::Folder& dossier, const platform::DirEntry& e) {
+    Numeros* numeros = nullptr;
+    for (auto& [peripherique, n] : numerosParPeripherique_) {
+      if (peripherique == peripherique_) numeros = &n;
+    }
+    if (numeros != nullptr && *numeros == Numeros::kFiables) return {0, e.inode};
+    const platform::FileStat s = dossier.Stat(e.name, false);
+    if (!s.exists) return {};  // gone already: no object of the disk is that one
+    if (numeros == nullptr) {
+      const bool fiables = s.inode == e.inode;
+      numerosParPeripherique_.emplace_back(peripherique_,
+                                           fiables ? Numeros::kFiables : Numeros::kParFichier);
+      if (fiables) return {0, e.inode};
+    }
+    return s.Identity();
+  }
+
+  void Ajoute(std::string_view relatif, const std::string& nom, bool lien,
+              const platform::FileIdentity& identite) {
     if (prefixe_.empty()) {
-      liste_.Ajoute(relatif, nom, lien);
+      liste_.Ajoute(relatif, nom, lien, identite);
       return;
     }
     // The folder's path below the listed one, made once for all its files.
@@ -295,41 +326,62 @@ class Listage : public platform::TreeVisitor {
       dernier_.assign(relatif);
       complet_ = relatif.empty() ? prefixe_ : platform::JoinPath(prefixe_, relatif);
     }
-    liste_.Ajoute(*complet_, nom, lien);
+    liste_.Ajoute(*complet_, nom, lien, identite);
   }
 
+  enum class Numeros { kFiables, kParFichier };
+
+  platform::FileSystem& fs_;
   const TMaskList& masques_;
   const bool sousDossiers_;
-  const bool retireTemporaires_;
   ListeFichiers& liste_;
   const std::string prefixe_;
   std::string dernier_;
   std::optional<std::string> complet_;
+  std::uint64_t peripherique_ = 0;  // of the folder whose files come now
+  std::vector<std::pair<std::uint64_t, Numeros>> numerosParPeripherique_;
 };
 
 }  // namespace
 
 void ListeFichiers::Absorbe(ListeFichiers&& autre) {
   const std::size_t decalageNoms = noms_.size();
-  const std::size_t decalageDossiers = dossiers_.size();
+  const auto decalageDossiers = static_cast<std::uint32_t>(dossiers_.size());
+  const auto decalageGroupes = static_cast<std::uint32_t>(groupes_.size());
   for (Fichier f : autre.fichiers_) {
     f.debut += decalageNoms;
-    f.dossier += static_cast<std::uint32_t>(decalageDossiers);
+    f.groupe += decalageGroupes;
     fichiers_.push_back(f);
+  }
+  for (Groupe g : autre.groupes_) {
+    g.dossier += decalageDossiers;
+    groupes_.push_back(g);
   }
   for (std::string& d : autre.dossiers_) dossiers_.push_back(std::move(d));
   noms_ += autre.noms_;
 }
 
-void ListeFichiers::Ajoute(std::string_view relatif, const std::string& nom, bool lien) {
-  if (dossiers_.empty() || dossiers_.back() != relatif) dossiers_.emplace_back(relatif);
+void ListeFichiers::Ajoute(std::string_view relatif, const std::string& nom, bool lien,
+                           const platform::FileIdentity& identite) {
+  bool nouveauGroupe = groupes_.empty();
+  if (dossiers_.empty() || dossiers_.back() != relatif) {
+    dossiers_.emplace_back(relatif);
+    nouveauGroupe = true;
+  }
+  const auto haut = static_cast<std::uint32_t>(identite.inode >> 32);
+  if (nouveauGroupe || groupes_.back().peripherique != identite.device ||
+      groupes_.back().numeroHaut != haut) {
+    groupes_.push_back(
+        Groupe{static_cast<std::uint32_t>(dossiers_.size() - 1), haut, identite.device});
+  }
   fichiers_.push_back(Fichier{noms_.size(), nom.size(), lien,
-                              static_cast<std::uint32_t>(dossiers_.size() - 1)});
+                              static_cast<std::uint32_t>(identite.inode & 0xFFFFFFFFu),
+                              static_cast<std::uint32_t>(groupes_.size() - 1)});
   noms_ += nom;
 }
 
 std::string ListeFichiers::NomComplet(std::size_t i) const {
-  const std::string& dossier = dossiers_[fichiers_[i].dossier];
+  const std::string& dossier = DossierRelatif(i);
   const std::string_view nom = Nom(i);
   std::string complet;
   complet.reserve(prefixe_.size() + dossier.size() + 1 + nom.size());
@@ -343,25 +395,25 @@ std::string ListeFichiers::NomComplet(std::size_t i) const {
 }
 
 std::string ListeFichiers::NomRelatif(std::size_t i) const {
-  const std::string& dossier = dossiers_[fichiers_[i].dossier];
+  const std::string& dossier = DossierRelatif(i);
   std::string relatif = dossier;
   if (!relatif.empty()) relatif += platform::kPathDelim;
   relatif += Nom(i);
   return relatif;
 }
 
-ListeFichiers ListeLesFichiers(const std::string& searchPath, const std::string& searchMask,
-                               bool searchSubDirs, const std::atomic<bool>* arret,
-                               bool retireTemporaires) {
+ListeFichiers ListeLesFichiers(platform::FileSystem& fs, const std::string& searchPath,
+                               const std::string& searchMask, bool searchSubDirs,
+                               const std::atomic<bool>* arret) {
   const TMaskList masques(searchMask);
   ListeFichiers liste;
   // An empty folder field lists nothing: resolving it in the current folder would let a task act
   // where nobody asked.
   if (searchPath.empty()) return liste;
   liste.prefixe_ = platform::AppendPathDelim(searchPath);
-  liste.racine_ = platform::Folder::Open(searchPath);  // the folder asked for may be a link
+  liste.racine_ = fs.OpenFolder(searchPath);  // the folder asked for may be a link
   if (!liste.racine_.ok()) return liste;
-  Listage listage(masques, searchSubDirs, retireTemporaires, liste);
+  Listage listage(fs, masques, searchSubDirs, liste);
   if (!searchSubDirs) {
     // A folder that cannot be read contributes nothing, whatever the walk answers.
     (void)platform::WalkTree(liste.racine_, listage, arret);
@@ -370,8 +422,10 @@ ListeFichiers ListeLesFichiers(const std::string& searchPath, const std::string&
   // The listed folder's own files here; then each of its subfolders is walked whole on one of a
   // few threads, and the lists are joined in order: the same list as one walk, in less time,
   // since a listing waits mostly on the system.
+  const platform::FileStat racine = liste.racine_.StatSelf();
   std::vector<platform::DirEntry> entrees;
   if (!liste.racine_.Read(entrees)) return liste;
+  listage.Opened(racine);
   Range(entrees);
   std::vector<std::string> sousDossiers;
   for (const platform::DirEntry& e : entrees) {
@@ -381,7 +435,6 @@ ListeFichiers ListeLesFichiers(const std::string& searchPath, const std::string&
       (void)listage.Entry(liste.racine_, "", e);
     }
   }
-  const platform::FileStat racine = liste.racine_.StatSelf();
   const unsigned processeurs = std::thread::hardware_concurrency();
   const unsigned fils = std::min(3u, processeurs > 1 ? processeurs - 1 : 0u);
   TraiteEnParallele<char>(
@@ -392,7 +445,7 @@ ListeFichiers ListeLesFichiers(const std::string& searchPath, const std::string&
         const platform::Folder dossier = liste.racine_.OpenChild(sousDossiers[i]);
         // A folder that is the listed one again (a mount) is not walked twice.
         if (!dossier.ok() || dossier.StatSelf().SameObject(racine)) return partielle;
-        Listage sous(masques, true, retireTemporaires, partielle, sousDossiers[i]);
+        Listage sous(fs, masques, true, partielle, sousDossiers[i]);
         (void)platform::WalkTree(dossier, sous, arret);
         return partielle;
       },
@@ -402,15 +455,16 @@ ListeFichiers ListeLesFichiers(const std::string& searchPath, const std::string&
 
 std::vector<std::string> FindAllFiles(const std::string& searchPath, const std::string& searchMask,
                                       bool searchSubDirs) {
-  const ListeFichiers liste = ListeLesFichiers(searchPath, searchMask, searchSubDirs);
+  const ListeFichiers liste =
+      ListeLesFichiers(platform::RealFileSystem(), searchPath, searchMask, searchSubDirs);
   std::vector<std::string> noms;
   noms.reserve(liste.Taille());
   for (std::size_t i = 0; i < liste.Taille(); ++i) noms.push_back(liste.NomComplet(i));
   return noms;
 }
 
-bool EstRacine(const std::string& dossier) {
-  return !dossier.empty() && platform::Folder::Open(dossier).IsFileSystemRoot();
+bool EstRacine(platform::FileSystem& fs, const std::string& dossier) {
+  return !dossier.empty() && fs.OpenFolder(dossier).IsFileSystemRoot();
 }
 
 CritereAge LitCritereAge(const std::string& texte, std::int64_t maintenant) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/files.h"
 #include "platform/folder.h"
 
@@ -49,8 +50,9 @@ class TMaskList {
 
 // The files of one listing, in its order, and the folder they were listed from, held open: an
 // operation reaches each listed file from there (platform::FolderCursor), so that no folder
-// swapped for a link after the listing leads it out of the tree. Compact: a few bytes per file
-// beside its name.
+// swapped for a link after the listing leads it out of the tree. Each file keeps the identity of
+// what the listing saw under its name (through a link, what the link led to), so that a copy can
+// refuse another object found there later. Compact: 16 bytes per file beside its name.
 class ListeFichiers {
  public:
   std::size_t Taille() const { return fichiers_.size(); }
@@ -64,9 +66,9 @@ class ListeFichiers {
     return std::string_view(noms_).substr(fichiers_[i].debut, fichiers_[i].longueur);
   }
   // Its folder below the listed one: names joined by the delimiter, empty for the folder itself.
-  const std::string& DossierRelatif(std::size_t i) const { return dossiers_[fichiers_[i].dossier]; }
+  const std::string& DossierRelatif(std::size_t i) const { return dossiers_[NumeroDossier(i)]; }
   // A number that changes exactly when the folder of the files changes along the list.
-  std::size_t NumeroDossier(std::size_t i) const { return fichiers_[i].dossier; }
+  std::size_t NumeroDossier(std::size_t i) const { return groupes_[fichiers_[i].groupe].dossier; }
   // The end of a lot that starts at `i`: at most `taille` files, all of one folder, so that
   // threads working in different folders do not wait for each other's folder lock.
   std::size_t FinDuLot(std::size_t i, std::size_t taille) const {
@@ -78,41 +80,59 @@ class ListeFichiers {
   }
   // True when the listing met a link there (to a file, or leading nowhere).
   bool EstLien(std::size_t i) const { return fichiers_[i].lien; }
+  // What the listing saw under its name (platform::FileIdentity::Admits): device and number, the
+  // device 0 where the number alone was kept; both 0 for a link that led nowhere.
+  platform::FileIdentity Identite(std::size_t i) const {
+    const Groupe& g = groupes_[fichiers_[i].groupe];
+    return {g.peripherique,
+            (static_cast<std::uint64_t>(g.numeroHaut) << 32) | fichiers_[i].numeroBas};
+  }
   // Prefixe() + its relative folder + its name: the name the lines show.
   std::string NomComplet(std::size_t i) const;
   // Its relative folder + its name.
   std::string NomRelatif(std::size_t i) const;
 
   // Adds a file of the folder `relatif`, listed after every file added so far.
-  void Ajoute(std::string_view relatif, const std::string& nom, bool lien);
+  void Ajoute(std::string_view relatif, const std::string& nom, bool lien,
+              const platform::FileIdentity& identite);
   // Adds every file of `autre` after those listed so far.
   void Absorbe(ListeFichiers&& autre);
 
  private:
-  friend ListeFichiers ListeLesFichiers(const std::string&, const std::string&, bool,
-                                        const std::atomic<bool>*, bool);
-  // 16 bytes a file beside its name: a listing of millions of files stays small.
+  friend ListeFichiers ListeLesFichiers(platform::FileSystem&, const std::string&,
+                                        const std::string&, bool, const std::atomic<bool>*);
+  // 16 bytes a file beside its name: a listing of millions of files stays small. The files of one
+  // folder share their device and, nearly always, the high half of their numbers: those are kept
+  // once for each run of files that shares them.
   struct Fichier {
     std::uint64_t debut : 40;  // of its name in noms_
     std::uint64_t longueur : 23;
     std::uint64_t lien : 1;
-    std::uint32_t dossier;
+    std::uint32_t numeroBas;  // the low half of its number
+    std::uint32_t groupe;     // in groupes_
+  };
+  static_assert(sizeof(Fichier) == 16);
+  struct Groupe {
+    std::uint32_t dossier;  // in dossiers_
+    std::uint32_t numeroHaut;
+    std::uint64_t peripherique;
   };
   platform::Folder racine_;
   std::string prefixe_;
   std::vector<std::string> dossiers_;
+  std::vector<Groupe> groupes_;
   std::vector<Fichier> fichiers_;
   std::string noms_;
 };
 
 // Lists the files of `searchPath` (and of all its subfolders when asked) whose names pass the
-// filter, depth-first: the files of a folder, then each subfolder in turn. Throws EMaskError
-// before listing anything. A missing, unreadable or empty folder path gives an empty list. `arret`,
-// when set, cuts the listing short. Our temporary files met on the way are never listed; those of
-// writers that are gone are removed, unless `retireTemporaires` is false (a dry run).
-ListeFichiers ListeLesFichiers(const std::string& searchPath, const std::string& searchMask,
-                               bool searchSubDirs, const std::atomic<bool>* arret = nullptr,
-                               bool retireTemporaires = true);
+// filter, depth-first: the files of a folder, then each subfolder in turn, through the file system
+// `fs`. Throws EMaskError before listing anything. A missing, unreadable or empty folder path gives
+// an empty list. `arret`, when set, cuts the listing short. Our temporary files met on the way are
+// never listed; those of writers that are gone are removed.
+ListeFichiers ListeLesFichiers(platform::FileSystem& fs, const std::string& searchPath,
+                               const std::string& searchMask, bool searchSubDirs,
+                               const std::atomic<bool>* arret = nullptr);
 
 // The files of `searchPath` (and of all its subfolders when asked) whose names pass the filter,
 // depth-first: the files of a folder, then each subfolder in turn. Each name is
@@ -122,7 +142,7 @@ std::vector<std::string> FindAllFiles(const std::string& searchPath, const std::
                                       bool searchSubDirs);
 
 // True when `dossier` opens the root of the whole file system (on Windows, a drive root).
-bool EstRacine(const std::string& dossier);
+bool EstRacine(platform::FileSystem& fs, const std::string& dossier);
 
 // The age criterion of a task, read once when the operation starts.
 struct CritereAge {

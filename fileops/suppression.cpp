@@ -38,7 +38,7 @@ bool SupprimeFichiers(ContexteTache& ctx, const std::string& dossier, bool avecS
   }
   // The whole file system with its subfolders would take every file of the machine, this
   // program included: refused before anything is listed.
-  if (avecSousDossiers && EstRacine(dossier)) {
+  if (avecSousDossiers && EstRacine(ctx.fs, dossier)) {
     Refus(ctx,
           "Erreur; le dossier " + Guillemets(dossier) +
               " est la racine du système de fichiers : aucun fichier n'est supprimé avec ses "
@@ -46,8 +46,7 @@ bool SupprimeFichiers(ContexteTache& ctx, const std::string& dossier, bool avecS
           appel());
     return false;
   }
-  const ListeFichiers lf =
-      ListeLesFichiers(dossier, filtre, avecSousDossiers, ctx.arret, !ctx.simulation);
+  const ListeFichiers lf = ListeLesFichiers(ctx.fs, dossier, filtre, avecSousDossiers, ctx.arret);
   if (ctx.apresListage) ctx.apresListage();
 
   enum class Mode { Tous, PlusRecents, PlusAnciens };
@@ -97,11 +96,6 @@ bool SupprimeFichiers(ContexteTache& ctx, const std::string& dossier, bool avecS
           if (mode == Mode::PlusRecents ? !critere.PlusRecent(t) : !critere.PlusAncien(t)) {
             return Issue::NonChoisi;
           }
-        }
-        if (ctx.simulation) {
-          // What the deletion would refuse: a folder, or a read-only file.
-          const platform::FileStat s = etat.ouvert->Stat(nom, false);
-          return s.exists && !s.isDir && !s.readOnly ? Issue::Supprime : Issue::Echec;
         }
         return etat.ouvert->DeleteFile(nom) ? Issue::Supprime : Issue::Echec;
       },

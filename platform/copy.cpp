@@ -1,20 +1,11 @@
-// What the copy of every system shares: the reasons it answers, the copy by full names, and the
-// tests' hook.
-#include <functional>
+// What the copy of every system shares: the reasons it answers and the copy by full names.
 #include <string>
-#include <utility>
 
 #include "platform/common/copy_common.h"
 #include "platform/folder.h"
 #include "platform/paths.h"
 
 namespace quernel::platform {
-
-namespace {
-
-std::function<void(const std::string&)> afterContentHook;
-
-}  // namespace
 
 namespace internal {
 
@@ -40,10 +31,6 @@ CopyStatus Refusal(const FileStat& dst) {
   return CopyStatus::kOk;
 }
 
-void AfterCopyContent(const std::string& srcName) {
-  if (afterContentHook) afterContentHook(srcName);
-}
-
 }  // namespace internal
 
 CopyStatus CopyFileUTF8(const std::string& srcFilename, const std::string& destFilename) {
@@ -55,11 +42,5 @@ CopyStatus CopyFileUTF8(const std::string& srcFilename, const std::string& destF
   options.followSourceLink = true;  // a full name given by the caller: its links are meant
   return CopyFileAt(srcDir, srcName, nullptr, dstDir, dstName, nullptr, options);
 }
-
-namespace testing {
-void SetAfterCopyContentHook(std::function<void(const std::string&)> hook) {
-  afterContentHook = std::move(hook);
-}
-}  // namespace testing
 
 }  // namespace quernel::platform

@@ -17,28 +17,38 @@ namespace quernel::platform {
 // Why a copy failed.
 enum class CopyStatus {
   kOk,
-  kNoDestFolder,   // the destination folder is not open
-  kDestIsFolder,   // the target name is a folder
-  kDestReadOnly,   // the existing target is read-only
-  kSourceMissing,  // the source cannot be opened or read up front
-  kSourceNotFile,  // the source is not a regular file (or is a link where none was listed)
-  kSourceChanged,  // the source changed while it was copied
-  kTempFailed,     // the new file could not be created
-  kWriteFailed,    // reading the source or writing the copy failed
-  kTimeFailed,     // the time could not be set
-  kRenameFailed,   // the new file could not take the target's name
-  kInterrupted,    // the stop flag was set during the copy
+  kNoDestFolder,    // the destination folder is not open
+  kDestIsFolder,    // the target name is a folder
+  kDestReadOnly,    // the existing target is read-only
+  kSourceMissing,   // the source cannot be opened or read up front
+  kSourceNotFile,   // the source is not a regular file (or is a link where none was listed)
+  kSourceChanged,   // the source changed while it was copied
+  kSourceReplaced,  // what the source's name leads to is another object than the listing saw
+  kTempFailed,      // the new file could not be created
+  kWriteFailed,     // reading the source or writing the copy failed
+  kTimeFailed,      // the time could not be set
+  kRenameFailed,    // the new file could not take the target's name
+  kInterrupted,     // the stop flag was set during the copy
 };
 
 struct CopyOptions {
   // The source was listed as a link and is copied through it. Otherwise a link in its place (one
   // swapped in since the listing) is refused.
   bool followSourceLink = false;
+  // The object the listing saw under the source's name (through a link listed as a file, what
+  // the link led to); when given, another object opened there is refused, nothing written
+  // (FileIdentity::Admits).
+  const FileIdentity* listed = nullptr;
   // Read while the content goes over; set, the copy is abandoned.
   const std::atomic<bool>* stop = nullptr;
+  // Called with the source's name once its content went over and before it is checked again.
+  std::function<void(const std::string&)> afterContent;
+  // The new file gets a hidden name while it is written even where the system could do without.
+  bool namedTemporary = false;
 };
 
-// Copies `srcName` of `srcDir` to `dstName` of `dstDir`. `srcStat` and `dstStat` are look-ups
+// Copies `srcName` of `srcDir` to `dstName` of `dstDir`, both open on the disk (a folder of
+// another form of the file system is refused). `srcStat` and `dstStat` are look-ups
 // already made by the caller, null when not known: a known missing or non-file source is refused
 // before anything is opened, and the opened source is checked all the same. Refuses a read-only
 // or folder target, and a source whose size, modification or change time differs after the copy
@@ -52,12 +62,6 @@ struct CopyOptions {
 // content and the time.
 [[nodiscard]] CopyStatus CopyFileUTF8(const std::string& srcFilename,
                                       const std::string& destFilename);
-
-namespace testing {
-// Called with the source's name once its content went over and before it is checked again: a
-// test changes the source there.
-void SetAfterCopyContentHook(std::function<void(const std::string&)> hook);
-}  // namespace testing
 
 }  // namespace quernel::platform
 

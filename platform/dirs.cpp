@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "platform/common/dirs_common.h"
+#include "platform/dirs.h"
+#include "platform/file_system.h"
 #include "platform/tree.h"
 
 namespace quernel::platform::internal {
@@ -43,3 +45,12 @@ bool DeleteFolderIn(const Folder& parent, const std::string& name, bool onlyChil
 }
 
 }  // namespace quernel::platform::internal
+
+namespace quernel::platform {
+
+bool DeleteDirectory(const std::string& directoryName, bool onlyChilds,
+                     const std::atomic<bool>* stop) {
+  return RealFileSystem().DeleteDirectory(directoryName, onlyChilds, stop);
+}
+
+}  // namespace quernel::platform

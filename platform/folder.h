@@ -3,14 +3,32 @@
 #ifndef QUERNEL_PLATFORM_FOLDER_H_
 #define QUERNEL_PLATFORM_FOLDER_H_
 
+#include <compare>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/files.h"
 #include "platform/handle.h"
 
 namespace quernel::platform {
+
+// Which object a name led to: the device (on Windows the volume's serial number) and the object's
+// number there (inode, file ID). Two names of one object have the same identity.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  auto operator<=>(const FileIdentity&) const = default;
+
+  // True when `found` is the object this identity names. A device of 0 stands for the device of
+  // the folder it was listed in: only the numbers are compared (on some file systems the files of
+  // one folder tell different devices).
+  bool Admits(const FileIdentity& found) const {
+    return inode == found.inode && (device == 0 || device == found.device);
+  }
+};
 
 // What one look-up of a name tells. `exists` is false when the name is missing or cannot be read.
 struct FileStat {
@@ -36,6 +54,7 @@ struct FileStat {
   bool SameObject(const FileStat& other) const {
     return exists && other.exists && device == other.device && inode == other.inode;
   }
+  FileIdentity Identity() const { return FileIdentity{device, inode}; }
 };
 
 enum class EntryType : unsigned char {
@@ -48,21 +67,50 @@ enum class EntryType : unsigned char {
 struct DirEntry {
   std::string name;
   EntryType type;
+  // The object's number as the listing gives it (d_ino, the file ID). Where the file system's
+  // listing and its look-ups disagree, a look-up tells the truth.
+  std::uint64_t inode = 0;
 };
 
+class Folder;
+
+// What a folder does when it was not opened on the disk itself but by another form of the file
+// system (file_system.h): a dry run's, or a test's. Each call answers as Folder's of that name.
+class FolderView {
+ public:
+  virtual ~FolderView() = default;
+  virtual Folder OpenChild(const std::string& name) const = 0;
+  virtual bool Read(std::vector<DirEntry>& entries) const = 0;
+  virtual FileStat Stat(const std::string& name, bool followLink) const = 0;
+  virtual FileStat StatSelf() const = 0;
+  virtual bool IsFileSystemRoot() const = 0;
+  virtual bool CreateChild(const std::string& name) const = 0;
+  virtual bool RemoveChild(const std::string& name) const = 0;
+  virtual bool DeleteFile(const std::string& name) const = 0;
+  virtual std::int32_t GetAttr(const std::string& name) const = 0;
+  virtual std::int32_t SetAttr(const std::string& name, std::int32_t attr) const = 0;
+};
+
+// An open folder. Where it was opened decides what its operations reach: the disk, through the
+// system's handle, or a form of the file system other than the real one, through its view. A
+// folder of another form has no handle: the code that needs one (the copy, new files) refuses it.
 class Folder {
  public:
   Folder() = default;
+  // A folder of another form of the file system.
+  explicit Folder(std::unique_ptr<FolderView> view) : view_(std::move(view)) {}
 
-  // Opens the folder `path`. A link given as the path itself is followed: it is the folder the
-  // user named. ok() is false when it is missing, not a folder or cannot be opened.
+  // Opens the folder `path` on the disk. A link given as the path itself is followed: it is the
+  // folder the user named. ok() is false when it is missing, not a folder or cannot be opened.
   [[nodiscard]] static Folder Open(const std::string& path);
 
   // The subfolder `name` (one name, not a path). A link in its place, or anything but a folder,
   // is refused.
   [[nodiscard]] Folder OpenChild(const std::string& name) const;
 
-  bool ok() const { return handle_.valid(); }
+  bool ok() const { return handle_.valid() || view_ != nullptr; }
+  // The view of a folder of another form; null for a folder open on the disk.
+  const FolderView* View() const { return view_.get(); }
 
   // Appends every entry but "." and ".." in the system's order, typed without following links.
   // False when the folder is not open or the read failed; what was read until then stays.
@@ -92,13 +140,30 @@ class Folder {
 
  private:
   friend struct NativeAccess;
+  // The same operations on the disk, through the handle.
+  Folder NativeOpenChild(const std::string& name) const;
+  bool NativeRead(std::vector<DirEntry>& entries) const;
+  FileStat NativeStat(const std::string& name, bool followLink) const;
+  FileStat NativeStatSelf() const;
+  bool NativeIsFileSystemRoot() const;
+  bool NativeCreateChild(const std::string& name) const;
+  bool NativeRemoveChild(const std::string& name) const;
+  bool NativeDeleteFile(const std::string& name) const;
+  std::int32_t NativeGetAttr(const std::string& name) const;
+  std::int32_t NativeSetAttr(const std::string& name, std::int32_t attr) const;
+
   UniqueHandle handle_;
+  std::unique_ptr<FolderView> view_;
 #ifdef _WIN32
   std::string path_;  // Windows lists a folder by its path
 #else
   mutable bool readOnce_ = false;  // read once already: the next read starts again from the top
 #endif
 };
+
+// One look-up of `path` on the disk, following a link at its end or not; `exists` false when it
+// is missing, cannot be read, or the path is empty or holds a NUL byte.
+[[nodiscard]] FileStat StatPath(const std::string& path, bool followLink);
 
 }  // namespace quernel::platform
 

@@ -64,6 +64,8 @@ Root RootOf(std::string_view path) {
 
 bool IsAbsolutePath(std::string_view path) { return RootOf(path).absolute; }
 
+std::size_t RootLength(std::string_view path) { return RootOf(path).length; }
+
 std::string TidyPath(std::string_view path) {
   const Root root = RootOf(path);
   std::string result(path.substr(0, root.length));

@@ -45,6 +45,11 @@ constexpr std::string_view NamePart(std::string_view path) {
 // current drive). An empty path is not absolute.
 bool IsAbsolutePath(std::string_view path);
 
+// The length of the start of `path` that names where it begins (its root): "/" here; on Windows
+// "C:\", "\\server\share", "\\?\C:\", and also "C:" and "\", which depend on the drive's
+// current folder; 0 for a path from the current folder.
+std::size_t RootLength(std::string_view path);
+
 // `path` tidied by its text alone, links never looked at: doubled delimiters collapsed, "." parts
 // dropped, a ".." part taking off the part before it (never the root of an absolute path), no
 // delimiter at the end but a root's own. A relative path stays relative; one that tidies away

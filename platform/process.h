@@ -18,9 +18,13 @@ struct ProgramResult {
 };
 
 // Runs `program` with `parameters` (composed into one command line as the task format says) and
-// waits for its end without a time limit, unless `stop` is set meanwhile: the program is then
-// asked to end, and ended after a few seconds if it does not. A program path or parameters
-// holding a NUL byte are refused (13, invalid data): the system would cut them short.
+// waits for its end without a time limit, unless `stop` is set meanwhile. The program runs apart
+// from this process's terminal signals, with every program it starts: in a process group of its
+// own on POSIX, in a job that ends with this process on Windows. Once `stop` is set, all of them
+// are asked to end (SIGTERM to the group; a console Ctrl+Break to the group and WM_CLOSE to the
+// job's windows) and ended for good 5 seconds later (SIGKILL; TerminateJobObject). A program that
+// ends by itself leaves what it started running. A program path or parameters holding a NUL byte
+// are refused (13, invalid data): the system would cut them short.
 [[nodiscard]] ProgramResult RunProgram(const std::string& program, const std::string& parameters,
                                        const std::atomic<bool>* stop = nullptr);
 

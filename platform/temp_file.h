@@ -33,7 +33,10 @@ class TemporaryFile {
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
   // A new file in `dir`, open for writing, with the permission bits `mode` (the umask applies).
-  [[nodiscard]] static TemporaryFile Create(const Folder& dir, std::uint32_t mode = 0666);
+  // `named` gives it a hidden name even where the system could do without. `dir` must be open on
+  // the disk: a folder of another form of the file system gives no file.
+  [[nodiscard]] static TemporaryFile Create(const Folder& dir, std::uint32_t mode = 0666,
+                                            bool named = false);
 
   bool ok() const { return handle_.valid(); }
   // Writes every byte of `data` at the end of what was written.
@@ -64,14 +67,11 @@ bool IsTemporaryName(std::string_view name);
 // Removes the temporary file `name` of `dir` when no living writer holds it. True when removed.
 bool RemoveStaleTemporary(const Folder& dir, const std::string& name);
 
+// True when RemoveStaleTemporary would remove `name` of `dir` now; nothing is removed.
+bool IsStaleTemporary(const Folder& dir, const std::string& name);
+
 // Removes every stale temporary file of `dir`; the count removed.
 int RemoveStaleTemporaries(const Folder& dir);
-
-namespace testing {
-// Makes Create give files a hidden name even where the system could do without, so that the
-// tests reach that path on any file system.
-void ForceNamedTemporaries(bool force);
-}  // namespace testing
 
 }  // namespace quernel::platform
 

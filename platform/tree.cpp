@@ -100,6 +100,7 @@ WalkResult WalkTree(const Folder& root, TreeVisitor& visitor, const std::atomic<
   std::vector<Frame> frames(1);
   frames[0].self = root.StatSelf();
   if (!frames[0].self.exists || !root.Read(frames[0].entries)) return WalkResult::kRootUnreadable;
+  visitor.Opened(frames[0].self);
   visitor.Arrange(frames[0].entries);
 
   // The folder of the frame on top, while the cursor has not moved elsewhere.
@@ -164,6 +165,7 @@ WalkResult WalkTree(const Folder& root, TreeVisitor& visitor, const std::atomic<
       if (visitor.Unreadable(child.relative, opened) == Next::kStop) return WalkResult::kStopped;
       child.entries.clear();
     } else {
+      visitor.Opened(child.self);
       visitor.Arrange(child.entries);
     }
     frames.push_back(std::move(child));

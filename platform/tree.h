@@ -56,6 +56,9 @@ class TreeVisitor {
   enum class Next { kGoOn, kSkip, kStop };
 
   virtual ~TreeVisitor() = default;
+  // A folder about to be walked, the root included: `self` is its own look-up, made by the walk
+  // anyway.
+  virtual void Opened(const FileStat& self) { (void)self; }
   // Orders or filters the entries of a folder before they are visited; by default they come in
   // the system's order, each subfolder walked where it stands.
   virtual void Arrange(std::vector<DirEntry>& entries) { (void)entries; }

@@ -1,7 +1,10 @@
 #include "runner/execution.h"
 
+#include <atomic>
 #include <cstdio>
 #include <exception>
+#include <optional>
+#include <string>
 
 #include "fileops/etapes.h"
 #include "fileops/selection.h"
@@ -45,6 +48,29 @@ bool ExecuteLigne(ContexteTache& ctx, int n, const std::string& ligne,
   return true;
 }
 
+// A dry run's programs: none is started, each is taken to succeed, and the run says so once.
+class LanceurSimulation : public LanceurProgramme {
+ public:
+  LanceurSimulation(ListeSortie& sortie, CanalSortie& rapport)
+      : sortie_(sortie), rapport_(rapport) {}
+  platform::ProgramResult Lance(const std::string&, const std::string&,
+                                const std::atomic<bool>*) override {
+    if (!dit_) {
+      dit_ = true;
+      sortie_.Ajoute(LigneSimulationProgrammes);
+      rapport_.Ecris(LigneSimulationProgrammes);
+    }
+    platform::ProgramResult r;
+    r.ran = true;
+    return r;
+  }
+
+ private:
+  ListeSortie& sortie_;
+  CanalSortie& rapport_;
+  bool dit_ = false;
+};
+
 }  // namespace
 
 ResultatExecution ExecuteLesTaches(const std::vector<std::string>& taches,
@@ -52,10 +78,18 @@ ResultatExecution ExecuteLesTaches(const std::vector<std::string>& taches,
   ResultatExecution resultat;
   ListeSortie& sortie = *env.sortie;
   CanalSortie& rapport = env.rapport != nullptr ? *env.rapport : Canal2();
-  ContexteTache ctx(sortie, *env.horloge, rapport,
-                    env.lanceur != nullptr ? *env.lanceur : LanceurSysteme());
+  // The form of the file system and the launcher decide between a run and a dry run; the task
+  // steps are the same.
+  platform::FileSystem& disque = env.fs != nullptr ? *env.fs : platform::RealFileSystem();
+  std::optional<platform::DryRunFileSystem> simulation;
+  if (env.simulation) simulation.emplace(disque);
+  LanceurSimulation lanceurSimulation(sortie, rapport);
+  LanceurProgramme& lanceur = env.simulation           ? lanceurSimulation
+                              : env.lanceur != nullptr ? *env.lanceur
+                                                       : LanceurSysteme();
+  ContexteTache ctx(sortie, *env.horloge, rapport, lanceur,
+                    simulation ? static_cast<platform::FileSystem&>(*simulation) : disque);
   ctx.arret = env.arret;
-  ctx.simulation = env.simulation;
   // A dry run writes its report only where it is told to.
   const bool ecritRapport = !env.simulation || !env.fichierRapport.empty();
 
@@ -72,7 +106,7 @@ ResultatExecution ExecuteLesTaches(const std::vector<std::string>& taches,
   // Writes the report, or hands a dry run's lines back.
   const auto ferme = [&] {
     if (ecritRapport) {
-      resultat.rapportEcrit = rapport.FermeEcrit(resultat.cheminRapport);
+      resultat.rapportEcrit = rapport.FermeEcrit(resultat.cheminRapport, &resultat.ecritureRapport);
     } else {
       resultat.lignesRapport = rapport.Lignes();
       rapport.Vide();

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
+#include "platform/text_file.h"
 #include "tasks/sortie.h"
 #include "textio/esd.h"
 
@@ -18,6 +20,11 @@ inline constexpr const char* Rapport = "Dernière exécution.txt";
 inline constexpr const char* LigneSimulation =
     "Simulation : rien n'a été modifié ; voici ce que l'exécution ferait.";
 
+// The line of a dry run's output and report, once, when the list starts its first program.
+inline constexpr const char* LigneSimulationProgrammes =
+    "Simulation : les programmes ne sont pas lancés ; ce qu'ils changeraient n'est pas pris en "
+    "compte.";
+
 struct EnvironnementExecution {
   ListeSortie* sortie = nullptr;
   Horloge* horloge = nullptr;
@@ -25,6 +32,8 @@ struct EnvironnementExecution {
   CanalSortie* rapport = nullptr;
   // Starts the programs of "Exec" tasks; the system's when none is given.
   LanceurProgramme* lanceur = nullptr;
+  // The file system the tasks reach; the disk when none is given.
+  platform::FileSystem* fs = nullptr;
   // Folder of the report file.
   std::string dossierAppData;
   // When not empty, the report goes to this file instead of DossierAppData + Rapport.
@@ -33,9 +42,10 @@ struct EnvironnementExecution {
   std::function<void(int)> apresTache;
   // Set from outside to stop the run between two files (a signal, the window's stop button).
   const std::atomic<bool>* arret = nullptr;
-  // A dry run: every line listed, selected and reported as a run would, nothing changed, no
-  // program started. Without `fichierRapport` no report file is written: its lines are handed
-  // back in the result.
+  // A dry run: the tasks run against the file system seen through what the run would have
+  // changed so far (platform::DryRunFileSystem over `fs`), so that every line is the run's;
+  // nothing is changed and no program started (each is taken to succeed). Without
+  // `fichierRapport` no report file is written: its lines are handed back in the result.
   bool simulation = false;
   // What the run's last lines say when it was stopped so.
   std::string messageArret =
@@ -49,6 +59,7 @@ struct ResultatExecution {
   std::string erreur;                      // the message of either
   std::string cheminRapport;               // the report file named in the closing line
   bool rapportEcrit = false;               // the report file was written
+  platform::WriteResult ecritureRapport;   // what came of writing it, and why it was not
   std::vector<std::string> lignesRapport;  // a dry run's report, when it wrote no file
 };
 

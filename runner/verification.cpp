@@ -250,7 +250,7 @@ bool EstDans(const std::string& dedans, const std::string& dossier) {
 }
 
 bool EstRacineDuSysteme(const std::string& chemin) {
-  return platform::IsRootPath(chemin) || EstRacine(chemin);
+  return platform::IsRootPath(chemin) || EstRacine(platform::RealFileSystem(), chemin);
 }
 
 class Verification {

@@ -4,9 +4,11 @@ namespace quernel {
 
 namespace {
 
+// A tab stays as it is: it cannot break a line, and people and scripts read the name as it
+// stands.
 bool EstControle(char c) {
   const auto octet = static_cast<unsigned char>(c);
-  return octet < 0x20 || octet == 0x7F;
+  return (octet < 0x20 && c != '\t') || octet == 0x7F;
 }
 
 }  // namespace
@@ -25,9 +27,6 @@ std::string Visible(const std::string& texte) {
         break;
       case '\r':
         r += "\\r";
-        break;
-      case '\t':
-        r += "\\t";
         break;
       default: {
         static constexpr char kHex[] = "0123456789abcdef";

@@ -7,9 +7,9 @@
 
 namespace quernel {
 
-// `texte` with every control byte (below 0x20, and 0x7F) written visibly: \n, \r, \t, or \xHH
-// in lower-case hex. A name holding a line break then stays on its one output or report line.
-// Every other byte is kept, the backslash and UTF-8 sequences included.
+// `texte` with every control byte (below 0x20, and 0x7F) but the tab written visibly: \n, \r, or
+// \xHH in lower-case hex. A name holding a line break then stays on its one output or report
+// line. Every other byte is kept, the tab, the backslash and UTF-8 sequences included.
 std::string Visible(const std::string& texte);
 
 // Visible(texte) between double quotes, as names stand in the report lines.

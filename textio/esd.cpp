@@ -43,9 +43,11 @@ void CanalSortie::Vide() {
   vide_ = true;
 }
 
-bool CanalSortie::FermeEcrit(const std::string& nomFichier) {
-  const bool ok = platform::WriteFileAtomically(nomFichier, tampon_);
+bool CanalSortie::FermeEcrit(const std::string& nomFichier, platform::WriteResult* cause) {
+  platform::WriteResult ecriture = platform::WriteFileAtomically(nomFichier, tampon_);
   Vide();
+  const bool ok = static_cast<bool>(ecriture);
+  if (cause) *cause = std::move(ecriture);
   return ok;
 }
 

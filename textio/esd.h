@@ -24,8 +24,9 @@ class CanalSortie {
   // Appends a line (an empty one counts).
   void Ecris(const std::string& ligne);
   // Writes the lines to `nomFichier`, all or nothing, and empties the channel whatever came of
-  // it. True when written.
-  [[nodiscard]] bool FermeEcrit(const std::string& nomFichier);
+  // it. True when written; when given, `cause` receives what came of it.
+  [[nodiscard]] bool FermeEcrit(const std::string& nomFichier,
+                                platform::WriteResult* cause = nullptr);
   // Drops the lines without writing them.
   void Vide();
   // The lines written since the channel was last emptied.

@@ -15,7 +15,4 @@ CopyStatus FromCommit(CommitStatus s);
 // A target that the copy must not replace: a folder, or a read-only file.
 CopyStatus Refusal(const FileStat& dst);
 
-// The tests' hook, run once a file's content is copied and before the source is checked again.
-void AfterCopyContent(const std::string& srcName);
-
 }  // namespace quernel::platform::internal

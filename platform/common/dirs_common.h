@@ -8,6 +8,10 @@
 
 namespace quernel::platform::internal {
 
+// The folder DeleteDirectory works on, its name tidied by text alone; empty when the name is
+// refused outright (empty, holding a NUL byte, the root of the file system).
+std::string DeletionPath(const std::string& directoryName);
+
 // Deletes the folder `name` of `parent`, or only what it holds: opened from its parent without
 // following a link, so that a link given as the folder (even one swapped in at this moment) is
 // neither emptied through nor taken for the folder; a file-system root is refused. Its files and

@@ -96,13 +96,13 @@ CopyStatus CopyFileAt(const Folder& srcDir, const std::string& srcName, const Fi
                       const Folder& dstDir, const std::string& dstName, const FileStat* dstStat,
                       const CopyOptions& options) {
   const char* target = NativeName(dstName);
-  if (!dstDir.ok() || target == nullptr) return CopyStatus::kNoDestFolder;
+  if (!NativeAccess::OnDisk(dstDir) || target == nullptr) return CopyStatus::kNoDestFolder;
   if (dstStat) {
     const CopyStatus refusal = Refusal(*dstStat);
     if (refusal != CopyStatus::kOk) return refusal;
   }
   const char* source = NativeName(srcName);
-  if (!srcDir.ok() || source == nullptr) return CopyStatus::kSourceMissing;
+  if (!NativeAccess::OnDisk(srcDir) || source == nullptr) return CopyStatus::kSourceMissing;
   if (srcStat) {
     if (!srcStat->exists) return CopyStatus::kSourceMissing;
     if (!srcStat->isRegular) return CopyStatus::kSourceNotFile;
@@ -121,10 +121,17 @@ CopyStatus CopyFileAt(const Folder& srcDir, const std::string& srcName, const Fi
   struct stat before;
   if (fstat(inFd, &before) != 0) return CopyStatus::kSourceMissing;
   if (!S_ISREG(before.st_mode)) return CopyStatus::kSourceNotFile;
+  // A link listed as a file and pointed elsewhere since would take its content from anywhere.
+  if (options.listed != nullptr &&
+      !options.listed->Admits(FileIdentity{static_cast<std::uint64_t>(before.st_dev),
+                                           static_cast<std::uint64_t>(before.st_ino)})) {
+    return CopyStatus::kSourceReplaced;
+  }
 
   // The source's permission bits keep a private file private, but the copy is never made
   // read-only: that would make the next copy over it refuse.
-  TemporaryFile out = TemporaryFile::Create(dstDir, (before.st_mode & 0777) | S_IWUSR);
+  TemporaryFile out =
+      TemporaryFile::Create(dstDir, (before.st_mode & 0777) | S_IWUSR, options.namedTemporary);
   if (!out.ok()) return CopyStatus::kTempFailed;
 
   switch (CopyContent(inFd, NativeAccess::Fd(out), before.st_size, options.stop)) {
@@ -135,7 +142,7 @@ CopyStatus CopyFileAt(const Folder& srcDir, const std::string& srcName, const Fi
     case Flow::kFailed:
       return CopyStatus::kWriteFailed;
   }
-  internal::AfterCopyContent(srcName);
+  if (options.afterContent) options.afterContent(srcName);
   // A source written to, truncated or replaced in place while it went over would give a copy
   // that matches neither version; with the source's time, every later update would trust it.
   struct stat after;

@@ -9,7 +9,6 @@
 
 #include "platform/common/dirs_common.h"
 #include "platform/dirs.h"
-#include "platform/folder.h"
 #include "platform/paths.h"
 #include "platform/posix/native_posix.h"
 
@@ -87,18 +86,17 @@ bool ForceDirectories(const std::string& path) {
   return DirectoryExistsUTF8(path);
 }
 
-bool DeleteDirectory(const std::string& directoryName, bool onlyChilds,
-                     const std::atomic<bool>* stop) {
-  // A NUL byte would cut the name short and name another folder.
-  if (NativePath(directoryName) == nullptr) return false;
-  // An empty path would name the current folder and a root the whole file system: refused.
-  const std::string chemin = PathRange(directoryName);
-  if (chemin.empty() || chemin == std::string(1, kPathDelim)) return false;
+namespace internal {
 
-  // The folder emptied is the one removed: its parent opened once. Here blanks and ".." are plain
-  // name parts, so the caller's untidied name could be another folder than the one emptied.
-  const Folder parent = Folder::Open(ContainingFolder(chemin));
-  return internal::DeleteFolderIn(parent, std::string(NamePart(chemin)), onlyChilds, stop);
+std::string DeletionPath(const std::string& directoryName) {
+  // A NUL byte would cut the name short and name another folder.
+  if (NativePath(directoryName) == nullptr) return "";
+  // An empty path would name the current folder and a root the whole file system: refused.
+  std::string chemin = PathRange(directoryName);
+  if (chemin == std::string(1, kPathDelim)) return "";
+  return chemin;
 }
+
+}  // namespace internal
 
 }  // namespace quernel::platform

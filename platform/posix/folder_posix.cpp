@@ -50,7 +50,8 @@ EntryType TypeOf(const struct stat& st) {
 }
 
 // Keeps one entry, typed by the enumeration where it can, by a look-up where it cannot.
-void Add(int dirFd, const char* name, unsigned char dtype, std::vector<DirEntry>& entries) {
+void Add(int dirFd, const char* name, unsigned char dtype, std::uint64_t inode,
+         std::vector<DirEntry>& entries) {
   if (name[0] == '\0' || IsDotOrDotDot(name)) return;
   EntryType type;
   switch (dtype) {
@@ -73,7 +74,7 @@ void Add(int dirFd, const char* name, unsigned char dtype, std::vector<DirEntry>
       type = EntryType::Other;
       break;
   }
-  entries.push_back(DirEntry{name, type});
+  entries.push_back(DirEntry{name, type, inode});
 }
 
 }  // namespace
@@ -87,7 +88,7 @@ Folder Folder::Open(const std::string& path) {
   return f;
 }
 
-Folder Folder::OpenChild(const std::string& name) const {
+Folder Folder::NativeOpenChild(const std::string& name) const {
   Folder f;
   const char* n = NativeName(name);
   if (!ok() || n == nullptr) return f;
@@ -99,7 +100,7 @@ Folder Folder::OpenChild(const std::string& name) const {
 
 #ifdef __linux__
 
-bool Folder::Read(std::vector<DirEntry>& entries) const {
+bool Folder::NativeRead(std::vector<DirEntry>& entries) const {
   if (!ok()) return false;
   const int fd = NativeAccess::Fd(handle_);
   // One buffer per thread for every folder: a folder is read to its end before the next.
@@ -112,7 +113,7 @@ bool Folder::Read(std::vector<DirEntry>& entries) const {
     if (n < 0) return false;
     for (ssize_t pos = 0; pos < n;) {
       const auto* d = reinterpret_cast<const struct dirent64*>(buffer + pos);
-      Add(fd, d->d_name, d->d_type, entries);
+      Add(fd, d->d_name, d->d_type, static_cast<std::uint64_t>(d->d_ino), entries);
       pos += d->d_reclen;
     }
   }
@@ -120,7 +121,7 @@ bool Folder::Read(std::vector<DirEntry>& entries) const {
 
 #else
 
-bool Folder::Read(std::vector<DirEntry>& entries) const {
+bool Folder::NativeRead(std::vector<DirEntry>& entries) const {
   if (!ok()) return false;
   const int fd = NativeAccess::Fd(handle_);
   // fdopendir takes the descriptor over; it gets its own copy so that this folder keeps one.
@@ -140,7 +141,7 @@ bool Folder::Read(std::vector<DirEntry>& entries) const {
       ok = errno == 0;
       break;
     }
-    Add(fd, d->d_name, d->d_type, entries);
+    Add(fd, d->d_name, d->d_type, static_cast<std::uint64_t>(d->d_ino), entries);
   }
   closedir(dir);
   return ok;
@@ -148,7 +149,7 @@ bool Folder::Read(std::vector<DirEntry>& entries) const {
 
 #endif
 
-FileStat Folder::Stat(const std::string& name, bool followLink) const {
+FileStat Folder::NativeStat(const std::string& name, bool followLink) const {
   const char* n = NativeName(name);
   struct stat st;
   if (!ok() || n == nullptr ||
@@ -158,30 +159,37 @@ FileStat Folder::Stat(const std::string& name, bool followLink) const {
   return FromStat(st);
 }
 
-FileStat Folder::StatSelf() const {
+FileStat Folder::NativeStatSelf() const {
   struct stat st;
   if (!ok() || fstat(NativeAccess::Fd(handle_), &st) != 0) return FileStat{};
   return FromStat(st);
 }
 
-bool Folder::IsFileSystemRoot() const {
+FileStat StatPath(const std::string& path, bool followLink) {
+  const char* p = NativePath(path);
+  struct stat st;
+  if (p == nullptr || (followLink ? stat(p, &st) : lstat(p, &st)) != 0) return FileStat{};
+  return FromStat(st);
+}
+
+bool Folder::NativeIsFileSystemRoot() const {
   struct stat racine;
   if (stat("/", &racine) != 0) return false;
   return StatSelf().SameObject(FromStat(racine));
 }
 
-bool Folder::CreateChild(const std::string& name) const {
+bool Folder::NativeCreateChild(const std::string& name) const {
   const char* n = NativeName(name);
   return ok() && n != nullptr && mkdirat(NativeAccess::Fd(handle_), n, 0777) == 0;
 }
 
-bool Folder::RemoveChild(const std::string& name) const {
+bool Folder::NativeRemoveChild(const std::string& name) const {
   const char* n = NativeName(name);
   // unlinkat with AT_REMOVEDIR removes a folder only, never a link that stands in its place.
   return ok() && n != nullptr && unlinkat(NativeAccess::Fd(handle_), n, AT_REMOVEDIR) == 0;
 }
 
-bool Folder::DeleteFile(const std::string& name) const {
+bool Folder::NativeDeleteFile(const std::string& name) const {
   const char* n = NativeName(name);
   if (!ok() || n == nullptr) return false;
   const int fd = NativeAccess::Fd(handle_);
@@ -193,7 +201,7 @@ bool Folder::DeleteFile(const std::string& name) const {
   return unlinkat(fd, n, 0) == 0;
 }
 
-std::int32_t Folder::GetAttr(const std::string& name) const {
+std::int32_t Folder::NativeGetAttr(const std::string& name) const {
   const FileStat s = Stat(name, false);
   if (!s.exists) return -1;
   std::int32_t attr = 0;
@@ -207,7 +215,7 @@ std::int32_t Folder::GetAttr(const std::string& name) const {
   return attr;
 }
 
-std::int32_t Folder::SetAttr(const std::string& name, std::int32_t attr) const {
+std::int32_t Folder::NativeSetAttr(const std::string& name, std::int32_t attr) const {
   const char* n = NativeName(name);
   if (!ok() || n == nullptr) return ENOENT;
   const int fd = NativeAccess::Fd(handle_);

@@ -24,6 +24,9 @@ struct NativeAccess {
     return h;
   }
   static int Fd(const Folder& f) { return Fd(f.handle_); }
+  // True for a folder open on the disk; false for one of another form of the file system, which
+  // has no handle to act through.
+  static bool OnDisk(const Folder& f) { return f.handle_.valid(); }
   static UniqueHandle& Handle(Folder& f) { return f.handle_; }
   static int Fd(const TemporaryFile& t) { return Fd(t.handle_); }
 };

@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -6,10 +7,13 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/posix/native_posix.h"
+#include "platform/posix/program_groups_posix.h"
 #include "platform/process.h"
 
 extern char** environ;
@@ -48,23 +52,73 @@ bool WaitFor(pid_t pid, int& status) {
   return RetryOnInterrupt([&] { return waitpid(pid, &status, 0); }) == pid;
 }
 
-// Waits for `pid`, asking it to end once `stop` is set, and ending it if it has not after a
-// grace period.
+// True while a process of `group` has not ended. One that ended but whose status nobody took yet
+// has ended: the first process of the system, which receives the orphans, need not take it soon,
+// and in some containers never does.
+bool GroupAlive(pid_t group) {
+  if (kill(-group, 0) != 0) return false;
+#ifdef __linux__
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return true;
+  bool alive = false;
+  while (const dirent* e = readdir(proc)) {
+    if (e->d_name[0] < '1' || e->d_name[0] > '9') continue;
+    const std::string path = std::string("/proc/") + e->d_name + "/stat";
+    FILE* f = std::fopen(path.c_str(), "re");
+    if (f == nullptr) continue;  // gone meanwhile
+    char line[512];
+    const bool read = std::fgets(line, sizeof line, f) != nullptr;
+    std::fclose(f);
+    // "pid (name) state parent group ...": the name may hold anything, up to the last ')'.
+    const char* after = read ? std::strrchr(line, ')') : nullptr;
+    char state = 0;
+    long parent = 0;
+    long itsGroup = 0;
+    if (after != nullptr &&
+        std::sscanf(after + 1, " %c %ld %ld", &state, &parent, &itsGroup) == 3 &&
+        itsGroup == group && state != 'Z' && state != 'X') {
+      alive = true;
+      break;
+    }
+  }
+  closedir(proc);
+  return alive;
+#else
+  return true;
+#endif
+}
+
+// Asks `group` to end: the program, and every program it started and did not put in a group of
+// its own. A member stopped by the terminal (it read from it from the background) takes the
+// request once continued.
+void AskToEnd(pid_t group) {
+  kill(-group, SIGTERM);
+  kill(-group, SIGCONT);
+}
+
+// Waits for `pid`, the first of `group`. Once `stop` is set, the whole group is asked to end and
+// waited for, and ended for good after a grace period: a script's own programs do not outlive a
+// stop. A program that ends without a stop leaves whatever it started running, as a shell would.
 bool WaitForUnlessStopped(pid_t pid, int& status, const std::atomic<bool>& stop, bool& stopped) {
   constexpr int kPollMs = 50;
   constexpr int kGraceMs = 5000;
   int sinceAsked = -1;
+  bool ended = false;
   for (;;) {
-    const pid_t r = RetryOnInterrupt([&] { return waitpid(pid, &status, WNOHANG); });
-    if (r == pid) return true;
-    if (r < 0) return false;
+    if (!ended) {
+      const pid_t r = RetryOnInterrupt([&] { return waitpid(pid, &status, WNOHANG); });
+      if (r < 0) return false;
+      ended = r == pid;
+      if (ended && !stopped) return true;
+    }
+    if (ended && !GroupAlive(pid)) return true;
     if (sinceAsked < 0 && stop.load()) {
       stopped = true;
-      kill(pid, SIGTERM);
+      AskToEnd(pid);
       sinceAsked = 0;
     } else if (sinceAsked >= 0 && (sinceAsked += kPollMs) >= kGraceMs) {
-      kill(pid, SIGKILL);
-      return WaitFor(pid, status);
+      kill(-pid, SIGKILL);
+      return ended || WaitFor(pid, status);
     }
     struct pollfd none {};
     poll(&none, 0, kPollMs);
@@ -109,7 +163,11 @@ ProgramResult RunProgram(const std::string& program, const std::string& paramete
   sigset_t none;
   sigemptyset(&none);
   posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  // A group of its own, which the program's own programs join: a stop reaches them all. The
+  // terminal's Ctrl+C no longer does; the stop signals' handler passes it on.
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
   pid_t pid = 0;
   // glibc reports a failed exec through the result (the child shares our memory until it execs),
   // so a missing or unstartable program never shows up as a child exiting 127.
@@ -121,9 +179,12 @@ ProgramResult RunProgram(const std::string& program, const std::string& paramete
     return result;
   }
 
+  // Its group is the program's own number.
+  const bool noted = AddProgramGroup(pid);
   int status = 0;
   const bool waited = stop != nullptr ? WaitForUnlessStopped(pid, status, *stop, result.stopped)
                                       : WaitFor(pid, status);
+  if (noted) RemoveProgramGroup(pid);
   result.ran = true;
   result.exitCode = waited ? CodeSortie(status) : -1;
   return result;

@@ -22,7 +22,6 @@ namespace {
 
 constexpr std::string_view kPrefix = ".quernel-tmp-";
 
-std::atomic<bool> forceNamed{false};
 std::atomic<unsigned> counter{0};
 
 // A hidden name that no other writer of this process or of another one takes at the same time.
@@ -79,14 +78,14 @@ int RenameNoReplace(int dirFd, const char* from, const char* to) {
 
 }  // namespace
 
-TemporaryFile TemporaryFile::Create(const Folder& dir, std::uint32_t mode) {
+TemporaryFile TemporaryFile::Create(const Folder& dir, std::uint32_t mode, bool named) {
   TemporaryFile t;
-  if (!dir.ok()) return t;
+  if (!NativeAccess::OnDisk(dir)) return t;
   const int dirFd = NativeAccess::Fd(dir);
   const mode_t bits = static_cast<mode_t>(mode & 07777);
   t.dir_ = &dir;
 #ifdef O_TMPFILE
-  if (!forceNamed.load() && CanNameUnnamedFiles()) {
+  if (!named && CanNameUnnamedFiles()) {
     const int fd = RetryOnInterrupt(
         [&] { return openat(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, bits); });
     if (fd >= 0) {
@@ -205,9 +204,12 @@ void TemporaryFile::Discard() {
   (void)handle_.Reset();  // the content is dropped: a write error no longer matters
 }
 
-bool RemoveStaleTemporary(const Folder& dir, const std::string& name) {
+namespace {
+
+// Whether `name` of `dir` is a temporary file that no living writer holds; removed when asked.
+bool Stale(const Folder& dir, const std::string& name, bool remove) {
   const char* n = NativeName(name);
-  if (!dir.ok() || n == nullptr || !IsTemporaryName(name)) return false;
+  if (!NativeAccess::OnDisk(dir) || n == nullptr || !IsTemporaryName(name)) return false;
   const int dirFd = NativeAccess::Fd(dir);
   const UniqueHandle file = NativeAccess::Adopt(RetryOnInterrupt(
       [&] { return openat(dirFd, n, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); }));
@@ -221,11 +223,17 @@ bool RemoveStaleTemporary(const Folder& dir, const std::string& name) {
       opened.st_ino != named.st_ino) {
     return false;
   }
-  return unlinkat(dirFd, n, 0) == 0;
+  return !remove || unlinkat(dirFd, n, 0) == 0;
 }
 
-namespace testing {
-void ForceNamedTemporaries(bool force) { forceNamed.store(force); }
-}  // namespace testing
+}  // namespace
+
+bool RemoveStaleTemporary(const Folder& dir, const std::string& name) {
+  return Stale(dir, name, true);
+}
+
+bool IsStaleTemporary(const Folder& dir, const std::string& name) {
+  return Stale(dir, name, false);
+}
 
 }  // namespace quernel::platform

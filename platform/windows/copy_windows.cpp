@@ -51,13 +51,13 @@ bool Unchanged(const FileStat& a, const FileStat& b) {
 CopyStatus CopyFileAt(const Folder& srcDir, const std::string& srcName, const FileStat* srcStat,
                       const Folder& dstDir, const std::string& dstName, const FileStat* dstStat,
                       const CopyOptions& options) {
-  if (!dstDir.ok() || !IsOneName(dstName)) return CopyStatus::kNoDestFolder;
+  if (!NativeAccess::OnDisk(dstDir) || !IsOneName(dstName)) return CopyStatus::kNoDestFolder;
   if (dstStat) {
     const CopyStatus refusal = Refusal(*dstStat);
     if (refusal != CopyStatus::kOk) return refusal;
   }
   const std::optional<std::wstring> source = ChildPath(srcDir, srcName);
-  if (!source) return CopyStatus::kSourceMissing;
+  if (!NativeAccess::OnDisk(srcDir) || !source) return CopyStatus::kSourceMissing;
   if (srcStat) {
     if (!srcStat->exists) return CopyStatus::kSourceMissing;
     if (!srcStat->isRegular) return CopyStatus::kSourceNotFile;
@@ -75,8 +75,12 @@ CopyStatus CopyFileAt(const Folder& srcDir, const std::string& srcName, const Fi
   const FileStat before = StatOfHandle(NativeAccess::Get(in));
   if (!before.exists) return CopyStatus::kSourceMissing;
   if (!before.isRegular) return CopyStatus::kSourceNotFile;
+  // A link listed as a file and pointed elsewhere since would take its content from anywhere.
+  if (options.listed != nullptr && !options.listed->Admits(before.Identity())) {
+    return CopyStatus::kSourceReplaced;
+  }
 
-  TemporaryFile out = TemporaryFile::Create(dstDir);
+  TemporaryFile out = TemporaryFile::Create(dstDir, 0666, options.namedTemporary);
   if (!out.ok()) return CopyStatus::kTempFailed;
 
   switch (CopyContent(NativeAccess::Get(in), before.size, out, options.stop)) {
@@ -87,7 +91,7 @@ CopyStatus CopyFileAt(const Folder& srcDir, const std::string& srcName, const Fi
     case Flow::kFailed:
       return CopyStatus::kWriteFailed;
   }
-  internal::AfterCopyContent(srcName);
+  if (options.afterContent) options.afterContent(srcName);
   // No one could write the source through the system meanwhile; a change all the same (through a
   // handle opened before ours) leaves a copy that matches neither version.
   const FileStat after = StatOfHandle(NativeAccess::Get(in));

@@ -3,7 +3,6 @@
 
 #include "platform/common/dirs_common.h"
 #include "platform/dirs.h"
-#include "platform/folder.h"
 #include "platform/paths.h"
 #include "platform/windows/native_windows.h"
 
@@ -87,16 +86,15 @@ bool ForceDirectories(const std::string& path) {
   return DirectoryExistsUTF8(path);
 }
 
-bool DeleteDirectory(const std::string& directoryName, bool onlyChilds,
-                     const std::atomic<bool>* stop) {
-  // A NUL byte would cut the name short and name another folder.
-  if (!NativePath(directoryName)) return false;
-  const std::string path = Tidy(directoryName);
-  if (path.empty()) return false;
+namespace internal {
 
-  // A root has no name part, so no parent: refused.
-  const Folder parent = Folder::Open(ContainingFolder(path));
-  return internal::DeleteFolderIn(parent, std::string(NamePart(path)), onlyChilds, stop);
+std::string DeletionPath(const std::string& directoryName) {
+  // A NUL byte would cut the name short and name another folder.
+  if (!NativePath(directoryName)) return "";
+  // A root has no name part, so no parent: refused by the deletion.
+  return Tidy(directoryName);
 }
+
+}  // namespace internal
 
 }  // namespace quernel::platform

@@ -1,4 +1,6 @@
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/folder.h"
@@ -50,10 +52,10 @@ Folder Adopt(UniqueHandle h, const std::wstring& path) {
   return f;
 }
 
-EntryType TypeOf(const WIN32_FIND_DATAW& d) {
-  // dwReserved0 holds the kind of a reparse point.
-  if (IsLinkTag(d.dwFileAttributes, d.dwReserved0)) return EntryType::Link;
-  if ((d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EntryType::Folder;
+EntryType TypeOf(const FILE_ID_BOTH_DIR_INFO& d) {
+  // EaSize holds the kind of a reparse point.
+  if (IsLinkTag(d.FileAttributes, d.EaSize)) return EntryType::Link;
+  if ((d.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EntryType::Folder;
   return EntryType::File;
 }
 
@@ -67,49 +69,60 @@ Folder Folder::Open(const std::string& path) {
   return Adopt(OpenFolderHandle(*p, true), *p);
 }
 
-Folder Folder::OpenChild(const std::string& name) const {
+Folder Folder::NativeOpenChild(const std::string& name) const {
   const std::optional<std::wstring> p = ChildPath(*this, name);
   if (!p) return Folder();
   // Opened itself, never followed: a link (or anything but a folder) is refused by Adopt.
   return Adopt(OpenFolderHandle(*p, false), *p);
 }
 
-bool Folder::Read(std::vector<DirEntry>& entries) const {
+bool Folder::NativeRead(std::vector<DirEntry>& entries) const {
   if (!ok()) return false;
-  std::optional<std::wstring> pattern = Widen(path_);
-  if (!pattern) return false;
-  if (pattern->back() != L'\\') *pattern += L'\\';
-  *pattern += L'*';
-  WIN32_FIND_DATAW d;
-  // The basic information (no short names) in large pieces: fewer round trips on big folders.
-  HANDLE find = FindFirstFileExW(pattern->c_str(), FindExInfoBasic, &d, FindExSearchNameMatch,
-                                 nullptr, FIND_FIRST_EX_LARGE_FETCH);
-  if (find == INVALID_HANDLE_VALUE) {
-    // The root of an empty drive has not even "." and "..".
-    return GetLastError() == ERROR_FILE_NOT_FOUND;
+  // Read from the handle held, which gives each entry's file ID with it; the first request starts
+  // again from the top. The buffer is the call's own: a thread_local one with a destructor is
+  // freed twice at thread exit by this compiler's thread runtime.
+  constexpr DWORD kBufferSize = 64 * 1024;
+  const std::unique_ptr<unsigned char[]> buffer = std::make_unique<unsigned char[]>(kBufferSize);
+  FILE_INFO_BY_HANDLE_CLASS request = FileIdBothDirectoryRestartInfo;
+  for (;;) {
+    if (!GetFileInformationByHandleEx(NativeAccess::Get(handle_), request, buffer.get(),
+                                      kBufferSize)) {
+      // The end of the folder (an empty drive's root has not even "." and "..").
+      const DWORD error = GetLastError();
+      return error == ERROR_NO_MORE_FILES || error == ERROR_FILE_NOT_FOUND;
+    }
+    request = FileIdBothDirectoryInfo;
+    for (std::size_t pos = 0;;) {
+      const auto* d = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(buffer.get() + pos);
+      const std::wstring_view n(d->FileName, d->FileNameLength / sizeof(wchar_t));
+      if (!n.empty() && n != L"." && n != L"..") {
+        entries.push_back(
+            DirEntry{Narrow(n), TypeOf(*d), static_cast<std::uint64_t>(d->FileId.QuadPart)});
+      }
+      if (d->NextEntryOffset == 0) break;
+      pos += d->NextEntryOffset;
+    }
   }
-  do {
-    const std::wstring_view n = d.cFileName;
-    if (n.empty() || n == L"." || n == L"..") continue;
-    entries.push_back(DirEntry{Narrow(n), TypeOf(d)});
-  } while (FindNextFileW(find, &d));
-  const bool complete = GetLastError() == ERROR_NO_MORE_FILES;
-  FindClose(find);
-  return complete;
 }
 
-FileStat Folder::Stat(const std::string& name, bool followLink) const {
+FileStat StatPath(const std::string& path, bool followLink) {
+  const std::optional<std::wstring> p = NativePath(path);
+  if (!p) return FileStat{};
+  return StatOfPath(*p, followLink);
+}
+
+FileStat Folder::NativeStat(const std::string& name, bool followLink) const {
   const std::optional<std::wstring> p = ChildPath(*this, name);
   if (!p) return FileStat{};
   return StatOfPath(*p, followLink);
 }
 
-FileStat Folder::StatSelf() const {
+FileStat Folder::NativeStatSelf() const {
   if (!ok()) return FileStat{};
   return StatOfHandle(NativeAccess::Get(handle_));
 }
 
-bool Folder::IsFileSystemRoot() const {
+bool Folder::NativeIsFileSystemRoot() const {
   if (!ok()) return false;
   // The path is the system's own: "\\?\C:\" for a drive, "\\?\UNC\server\share\" for a share.
   std::string_view p = path_;
@@ -123,12 +136,12 @@ bool Folder::IsFileSystemRoot() const {
   return (p.size() == 2 || (p.size() == 3 && p[2] == '\\')) && p[1] == ':';
 }
 
-bool Folder::CreateChild(const std::string& name) const {
+bool Folder::NativeCreateChild(const std::string& name) const {
   const std::optional<std::wstring> p = ChildPath(*this, name);
   return p && CreateDirectoryW(p->c_str(), nullptr) != 0;
 }
 
-bool Folder::RemoveChild(const std::string& name) const {
+bool Folder::NativeRemoveChild(const std::string& name) const {
   const std::optional<std::wstring> p = ChildPath(*this, name);
   if (!p) return false;
   // Opened itself, and removed through that very handle once known to be a real folder: a link
@@ -141,7 +154,7 @@ bool Folder::RemoveChild(const std::string& name) const {
   return DeleteThroughHandle(NativeAccess::Get(h));
 }
 
-bool Folder::DeleteFile(const std::string& name) const {
+bool Folder::NativeDeleteFile(const std::string& name) const {
   const std::optional<std::wstring> p = ChildPath(*this, name);
   if (!p) return false;
   const UniqueHandle h = OpenForLookUp(*p, false, DELETE);
@@ -154,7 +167,7 @@ bool Folder::DeleteFile(const std::string& name) const {
   return DeleteThroughHandle(NativeAccess::Get(h));
 }
 
-std::int32_t Folder::GetAttr(const std::string& name) const {
+std::int32_t Folder::NativeGetAttr(const std::string& name) const {
   const std::optional<std::wstring> p = ChildPath(*this, name);
   if (!p) return -1;
   // The name's own attributes: those of a link, not of what it leads to.
@@ -162,7 +175,7 @@ std::int32_t Folder::GetAttr(const std::string& name) const {
   return attr == INVALID_FILE_ATTRIBUTES ? -1 : static_cast<std::int32_t>(attr);
 }
 
-std::int32_t Folder::SetAttr(const std::string& name, std::int32_t attr) const {
+std::int32_t Folder::NativeSetAttr(const std::string& name, std::int32_t attr) const {
   const std::optional<std::wstring> p = ChildPath(*this, name);
   if (!p) return ERROR_INVALID_NAME;
   // Never through a link: the handle is open on the name itself.

@@ -1,5 +1,6 @@
 #include "platform/interrupt.h"
 #include "platform/windows/native_windows.h"
+#include "platform/windows/program_jobs_windows.h"
 
 namespace quernel::platform {
 
@@ -17,13 +18,22 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
     default:
       return FALSE;
   }
-  // The second event goes on to the default action, which ends the process.
+  // The second event goes on to the default action, which ends the process; the programs it
+  // waits for end with it, as their jobs' last handles close.
   if (caught.exchange(true)) return FALSE;
   stopFlag.store(true);
   if (event == CTRL_CLOSE_EVENT) {
-    // The system ends the process once this returns: the run gets the few seconds it allows to
+    // The system ends the process 5 seconds after this event, sooner than the programs' grace,
+    // and at once once this returns. The wait asks them to end as soon as it sees the flag; they
+    // get a little while, are ended for good here, and the run gets the rest of the time to
     // stop between two files and write its report.
-    Sleep(4000);
+    constexpr DWORD kPollMs = 50;
+    constexpr DWORD kPoliteMs = 2000;
+    constexpr DWORD kAllowedMs = 4000;
+    DWORD waited = 0;
+    for (; waited < kPoliteMs && ProgramJobsRunning(); waited += kPollMs) Sleep(kPollMs);
+    EndProgramJobs();
+    Sleep(kAllowedMs - waited);
   }
   return TRUE;
 }
@@ -31,6 +41,10 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 }  // namespace
 
 void CatchStopSignals() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
+
+void EndProgramsOnStopSignals() {
+  // Each program's job ends it when this process ends, whatever ends it.
+}
 
 const std::atomic<bool>& StopFlag() { return stopFlag; }
 

@@ -71,7 +71,7 @@ bool IsOneName(const std::string& name) {
 
 std::optional<std::wstring> ChildPath(const Folder& dir, const std::string& name) {
   const std::string& base = NativeAccess::Path(dir);
-  if (!dir.ok() || base.empty() || !IsOneName(name)) return std::nullopt;
+  if (!NativeAccess::OnDisk(dir) || base.empty() || !IsOneName(name)) return std::nullopt;
   std::optional<std::wstring> wide = Widen(base);
   std::optional<std::wstring> leaf = Widen(name);
   if (!wide || !leaf) return std::nullopt;

@@ -34,6 +34,9 @@ struct NativeAccess {
     return u;
   }
   static HANDLE Get(const Folder& f) { return Get(f.handle_); }
+  // True for a folder open on the disk; false for one of another form of the file system, which
+  // has no handle to act through.
+  static bool OnDisk(const Folder& f) { return f.handle_.valid(); }
   static UniqueHandle& Handle(Folder& f) { return f.handle_; }
   static const std::string& Path(const Folder& f) { return f.path_; }
   static std::string& PathRef(Folder& f) { return f.path_; }

@@ -71,9 +71,9 @@ bool SetAttributes(HANDLE h, DWORD attributes) {
 
 }  // namespace
 
-TemporaryFile TemporaryFile::Create(const Folder& dir, std::uint32_t mode) {
+TemporaryFile TemporaryFile::Create(const Folder& dir, std::uint32_t mode, bool /*named*/) {
   TemporaryFile t;
-  if (!dir.ok()) return t;
+  if (!NativeAccess::OnDisk(dir)) return t;
   // A temporary file always has a name here: its leftovers in this folder go first.
   if (FirstVisit(dir)) RemoveStaleTemporaries(dir);
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -184,8 +184,11 @@ void TemporaryFile::Discard() {
   (void)handle_.Reset();  // the content is dropped: a write error no longer matters
 }
 
-bool RemoveStaleTemporary(const Folder& dir, const std::string& name) {
-  if (!dir.ok() || !IsTemporaryName(name)) return false;
+namespace {
+
+// Whether `name` of `dir` is a temporary file that no living writer holds; removed when asked.
+bool Stale(const Folder& dir, const std::string& name, bool remove) {
+  if (!NativeAccess::OnDisk(dir) || !IsTemporaryName(name)) return false;
   const std::optional<std::wstring> p = ChildPath(dir, name);
   if (!p) return false;
   // A living writer shares no delete access: the open fails while it holds the file.
@@ -196,14 +199,20 @@ bool RemoveStaleTemporary(const Folder& dir, const std::string& name) {
   if (!h.valid()) return false;
   const FileStat s = StatOfHandle(NativeAccess::Get(h));
   if (!s.exists || !s.isRegular) return false;
+  if (!remove) return true;
   // A leftover committed read-only by a killed run cannot be removed until that is cleared.
   if (s.readOnly && !SetAttributes(NativeAccess::Get(h), FILE_ATTRIBUTE_HIDDEN)) return false;
   return DeleteThroughHandle(NativeAccess::Get(h));
 }
 
-namespace testing {
-// Every temporary file has a hidden name here already.
-void ForceNamedTemporaries(bool) {}
-}  // namespace testing
+}  // namespace
+
+bool RemoveStaleTemporary(const Folder& dir, const std::string& name) {
+  return Stale(dir, name, true);
+}
+
+bool IsStaleTemporary(const Folder& dir, const std::string& name) {
+  return Stale(dir, name, false);
+}
 
 }  // namespace quernel::platform

@@ -1,5 +1,8 @@
 #include "platform/text_file.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -12,20 +15,33 @@ namespace quernel::platform {
 
 namespace {
 
-bool WriteInPlace(const std::wstring& path, std::string_view content) {
-  const UniqueHandle file = NativeAccess::Adopt(CreateFileW(
-      path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-  if (!file.valid()) return false;
+bool WriteAll(HANDLE h, std::string_view content) {
   while (!content.empty()) {
     const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(content.size(), 1u << 30));
     DWORD written = 0;
-    if (!WriteFile(NativeAccess::Get(file), content.data(), piece, &written, nullptr) ||
-        written == 0) {
-      return false;
-    }
+    if (!WriteFile(h, content.data(), piece, &written, nullptr) || written == 0) return false;
     content.remove_prefix(written);
   }
   return true;
+}
+
+bool WriteInPlace(const std::wstring& path, std::string_view content) {
+  const UniqueHandle file = NativeAccess::Adopt(CreateFileW(
+      path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  return file.valid() && WriteAll(NativeAccess::Get(file), content);
+}
+
+// A name of the temporary files' kind (IsTemporaryName), which no other writer takes at once.
+std::string HiddenName() {
+  static std::atomic<unsigned> counter{0};
+  LARGE_INTEGER ticks;
+  QueryPerformanceCounter(&ticks);
+  char name[64];
+  std::snprintf(name, sizeof name, ".quernel-tmp-%lu-%x-%lx",
+                static_cast<unsigned long>(GetCurrentProcessId()),
+                counter.fetch_add(1, std::memory_order_relaxed),
+                static_cast<unsigned long>(ticks.QuadPart & 0xfffff));
+  return name;
 }
 
 // Where the bytes of `path` really go: a link to a file is written through, as a plain create
@@ -51,27 +67,72 @@ std::string ResolveTarget(const std::string& path, const std::wstring& wide) {
 
 }  // namespace
 
-bool WriteFileAtomically(const std::string& path, std::string_view content) {
+WriteResult WriteFileAtomically(const std::string& path, std::string_view content,
+                                ReplaceSteps& steps) {
+  const auto status = [](WriteStatus s) {
+    WriteResult r;
+    r.status = s;
+    return r;
+  };
   const std::optional<std::wstring> wide = NativePath(path);
-  if (!wide) return false;
+  if (!wide) return status(WriteStatus::kFailed);
   // A device ("NUL", "CON", "\\.\...") is written into: there is no file to replace.
-  if (wide->rfind(L"\\\\.\\", 0) == 0) return WriteInPlace(*wide, content);
+  if (wide->rfind(L"\\\\.\\", 0) == 0) {
+    return status(WriteInPlace(*wide, content) ? WriteStatus::kOk : WriteStatus::kFailed);
+  }
   const std::string target = ResolveTarget(path, *wide);
   const std::optional<std::wstring> wideTarget = NativePath(target);
-  if (!wideTarget) return false;
+  if (!wideTarget) return status(WriteStatus::kFailed);
   const FileStat st = StatOfPath(*wideTarget, true);
-  if (st.exists && st.isDir) return false;
-  if (st.exists && !st.isRegular) return WriteInPlace(*wideTarget, content);
-  if (st.exists && st.readOnly) return false;
+  if (st.exists && st.isDir) return status(WriteStatus::kFolder);
+  if (st.exists && !st.isRegular) {
+    return status(WriteInPlace(*wideTarget, content) ? WriteStatus::kOk : WriteStatus::kFailed);
+  }
+  if (st.exists && st.readOnly) return status(WriteStatus::kReadOnly);
 
   const Folder folder = Folder::Open(ContainingFolder(target));
-  const std::string name(NamePart(target));
-  TemporaryFile temp = TemporaryFile::Create(folder);
-  if (!temp.ok()) return false;
+  const std::optional<std::wstring> named = ChildPath(folder, std::string(NamePart(target)));
+  if (!named) return status(WriteStatus::kFailed);
+  // The new file takes its name by MoveFileExW, whose write-through is what makes the new entry
+  // durable here (there is no folder to sync): the file is closed first, under a name of the
+  // temporary files, so that a later run sweeps it should this one die before the move.
+  std::optional<std::wstring> hidden;
+  UniqueHandle file;
+  for (int attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
+    hidden = ChildPath(folder, HiddenName());
+    if (!hidden) return status(WriteStatus::kFailed);
+    file = NativeAccess::Adopt(CreateFileW(hidden->c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                           CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));
+    if (!file.valid() && GetLastError() != ERROR_FILE_EXISTS) break;
+  }
+  if (!file.valid()) return status(WriteStatus::kFailed);
+  const HANDLE h = NativeAccess::Get(file);
+  FILE_BASIC_INFO shown{};  // zero times leave the times as they are
+  shown.FileAttributes = FILE_ATTRIBUTE_ARCHIVE;
   // The data reaches the disk before the file takes the target's name, so that a crash leaves
   // the old file or the new one, never an empty one.
-  if (!temp.Write(content) || !temp.Sync()) return false;
-  return temp.Commit(name, true) == CommitStatus::kOk;
+  const bool whole =
+      steps.Make(ReplaceStep::kWrite, [&] { return WriteAll(h, content); }) &&
+      SetFileInformationByHandle(h, FileBasicInfo, &shown, sizeof shown) &&
+      steps.Make(ReplaceStep::kSyncContent, [&] { return FlushFileBuffers(h) != 0; });
+  if (!file.Reset() || !whole) {
+    DeleteFileW(hidden->c_str());
+    return status(WriteStatus::kFailed);
+  }
+  if (!steps.Make(ReplaceStep::kName, [&] {
+        return MoveFileExW(hidden->c_str(), named->c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+      })) {
+    DeleteFileW(hidden->c_str());
+    const FileStat now = StatOfPath(*named, false);
+    if (now.exists && now.isDir) return status(WriteStatus::kFolder);
+    if (now.exists && now.readOnly) return status(WriteStatus::kReadOnly);
+    return status(WriteStatus::kFailed);
+  }
+  // A run killed while it wrote here may have left its file under a hidden name: the folder of a
+  // report is small, and each run looks once.
+  (void)RemoveStaleTemporaries(folder);
+  return status(WriteStatus::kOk);
 }
 
 OpenStatus OpenStatusFromError(int error) {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <thread>
 
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QtTest>
@@ -12,11 +13,11 @@
 #include "app/champs.h"
 #include "app/sortie_fenetre.h"
 #include "app/textes.h"
-#include "platform/copy.h"
 #include "runner/execution.h"
 #include "tasks/ligne.h"
 #include "tests/app/attente.h"
 #include "tests/app/support_fenetre.h"
+#include "tests/support/test_file_system.h"
 #include "textio/esd.h"
 
 using namespace Qt::StringLiterals;
@@ -96,23 +97,22 @@ std::vector<std::string> LignesDuRapport(const std::string& rapport) {
 }
 
 // Holds the copy of one file, once its content went over, until the test lets it go: the run is
-// then known to be in the middle of a copy.
+// then known to be in the middle of a copy. The copies reach it through the test's file system.
 class CopieRetenue {
  public:
-  explicit CopieRetenue(std::string nom) : nom_(std::move(nom)) {
-    quernel::platform::testing::SetAfterCopyContentHook([this](const std::string& source) {
+  CopieRetenue(std::string nom, quernel::test::TestFileSystem& fs) : nom_(std::move(nom)) {
+    fs.afterCopyContent = [this](const std::string& source) {
       if (!std::string_view(source).ends_with(nom_)) return;
       ++dedans_;
       atteinte_ = true;
       while (!lachee_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       --dedans_;
-    });
+    };
   }
   // A test that fails while the copy is held lets it go, and waits until it left this object.
   ~CopieRetenue() {
     Lache();
     while (dedans_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    quernel::platform::testing::SetAfterCopyContentHook(nullptr);
   }
   CopieRetenue(const CopieRetenue&) = delete;
   CopieRetenue& operator=(const CopieRetenue&) = delete;
@@ -282,6 +282,16 @@ class ExecutionTest : public TestFenetre {
   // The stop button during a long copy: the copy ends between two files, the report holds the
   // lines so far and the stop line, no file is left half-made, and the window is given back.
   void arretPendantUneCopie() {
+    // The copies of this window reach the disk through a file system that holds one of them.
+    quernel::test::TestFileSystem fs;
+    CopieRetenue retenue("f010.dat", fs);
+    f_ = env_->Fenetre(nullptr, &fs);
+    // On every way out the held copy is let go and the window ends its run before the test's file
+    // system goes.
+    const auto fin = qScopeGuard([&] {
+      retenue.Lache();
+      f_.reset();
+    });
     // More files than the copy works ahead of the one it reports next, so that it cannot have
     // copied them all while one is held.
     constexpr int kFichiers = 600;
@@ -301,7 +311,6 @@ class ExecutionTest : public TestFenetre {
       questions << question;
       return QMessageBox::Yes;
     };
-    CopieRetenue retenue("f010.dat");
     QVERIFY(!Controle(*f_, "ButtonArreter")->isEnabled());
     Clic(*f_, "ButtonExecuteLesTaches");
     QTRY_VERIFY_WITH_TIMEOUT(retenue.Atteinte(), 20000);

@@ -31,8 +31,9 @@ std::string EnvironnementFenetre::DossierDonnees() const {
 #endif
 }
 
-std::unique_ptr<TForm1> EnvironnementFenetre::Fenetre(LanceurProgramme* lanceur) {
-  auto fenetre = std::make_unique<TForm1>(OptionsFenetre{DossierExe(), lanceur});
+std::unique_ptr<TForm1> EnvironnementFenetre::Fenetre(LanceurProgramme* lanceur,
+                                                      platform::FileSystem* fs) {
+  auto fenetre = std::make_unique<TForm1>(OptionsFenetre{DossierExe(), lanceur, fs});
   fenetre->MontreErreur = [this](const QString& message) { erreurs << message; };
   return fenetre;
 }

@@ -28,8 +28,10 @@ class EnvironnementFenetre {
   EnvironnementFenetre();
 
   // A window over this tree. Errors that break a run off are collected in `erreurs`. The programs
-  // of "Exec" tasks are started by `lanceur` when one is given.
-  std::unique_ptr<TForm1> Fenetre(LanceurProgramme* lanceur = nullptr);
+  // of "Exec" tasks are started by `lanceur` when one is given, the tasks reach the file system
+  // through `fs` when one is given.
+  std::unique_ptr<TForm1> Fenetre(LanceurProgramme* lanceur = nullptr,
+                                  platform::FileSystem* fs = nullptr);
 
   // Folder of the executable, with a trailing delimiter.
   std::string DossierExe() const { return arbre.Path("exe") + WithDelims("/"); }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/paths.h"
+#include "tests/support/processus.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/variable_temporaire.h"
 
@@ -293,6 +294,41 @@ TEST_F(CliTest, ReportThatCannotBeWritten) {
 }
 
 #ifndef _WIN32
+// Another user planted a link named as the report in a folder that everyone may write to (the
+// system's temporary folder), pointing at a file of the user's: it is not followed, the run says
+// why and gives status 3, and nothing is written anywhere. The user's own link still leads the
+// report to its target. Root runs this (CI does): only root may give a link away.
+TEST_F(CliTest, ReportLinkPlantedByAnotherUserIsNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a link to another user (lchown) here";
+  const std::string cible = dir.WriteFile("mots de passe", "à protéger");
+  const std::string partage = dir.MakeDir("partage");
+  ASSERT_EQ(chmod(partage.c_str(), 01777), 0);
+  const std::string plante = dir.Path("partage/rapport.txt");
+  ASSERT_EQ(symlink(cible.c_str(), plante.c_str()), 0);
+  ASSERT_EQ(lchown(plante.c_str(), 65534, static_cast<gid_t>(-1)), 0);
+  const std::string f = dir.WriteFile("t.txt", "CreateDirUTF8|" + dir.Path("fait"));
+  const std::vector<std::string> avant = test::ListTree(partage);
+
+  EXPECT_EQ(Lance({"run", "--report", plante, f}), kRapportNonEcrit);
+  EXPECT_EQ(err.str(), "Erreur: le rapport \"" + plante + "\" n'a pas été écrit : le lien \"" +
+                           plante +
+                           "\" appartient à un autre utilisateur, dans un dossier où tout le "
+                           "monde peut écrire (comme /tmp) ; par sécurité, il n'est pas suivi.\n");
+  EXPECT_TRUE(Exists(dir.Path("fait")));  // the tasks ran
+  EXPECT_EQ(ReadFileBytes(cible), "à protéger");
+  EXPECT_EQ(test::ListTree(partage), avant);
+  EXPECT_TRUE(RienDansLesDonnees());
+
+  const std::string mien = dir.Path("mien.txt");
+  ASSERT_EQ(symlink(cible.c_str(), mien.c_str()), 0);
+  EXPECT_EQ(Lance({"run", "--report", mien, f}), kTacheEchouee) << err.str();  // "fait" exists
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(ReadFileBytes(cible).substr(0, 8), "Tâche 1");
+  struct stat st {};
+  ASSERT_EQ(lstat(mien.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
 // A report named with a line break: the closing line stays one line; the file has its real name.
 // (Windows names hold no control character.)
 TEST_F(CliTest, ReportNameWithALineBreak) {
@@ -630,51 +666,96 @@ TEST_F(ProgrammeTest, ClosedOutputDoesNotStopTheRun) {
   EXPECT_EQ(Erreurs(), "");
 }
 
-// SIGTERM or SIGINT while a program of the run is waited for: the program is ended, the later
-// tasks are not run, and the report says where the run stopped.
-TEST_F(ProgrammeTest, StopSignalEndsTheRunWithItsReport) {
-  if (exe_.empty()) return;
-  for (const int signal : {SIGTERM, SIGINT}) {
-    test::ScopedTempDir d;
-    d.WriteFile("t.txt", "CreateDirUTF8|un\r\nExec|/bin/sleep|60\r\nCreateDirUTF8|deux");
-    const std::vector<std::string> args{exe_, "run", "--report", "r.txt", "t.txt"};
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const std::string sortie = d.Path("sortie.txt");
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      const int o = open(sortie.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (o < 0 || chdir(d.path().c_str()) != 0 || dup2(o, STDOUT_FILENO) < 0 ||
-          dup2(o, STDERR_FILENO) < 0) {
-        _exit(120);
-      }
-      execv(argv[0], argv.data());
-      _exit(121);
+// Starts quernel-cli with `args` in `d`, its outputs to "sortie.txt", in a process group of its
+// own as a shell's job is.
+pid_t DemarreTache(const std::vector<std::string>& args, const test::ScopedTempDir& d) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const std::string sortie = d.Path("sortie.txt");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int o = open(sortie.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (o < 0 || setpgid(0, 0) != 0 || chdir(d.path().c_str()) != 0 || dup2(o, STDOUT_FILENO) < 0 ||
+        dup2(o, STDERR_FILENO) < 0) {
+      _exit(120);
     }
-    // The first task done, the program is waiting for the second.
-    for (int i = 0; i < 2000 && !Exists(d.Path("un")); ++i) usleep(10000);
-    ASSERT_TRUE(Exists(d.Path("un")));
-    usleep(200000);
+    execv(argv[0], argv.data());
+    _exit(121);
+  }
+  return pid;
+}
+
+// A stop while a program of the run is waited for, a program that started one of its own: both
+// end, the later tasks are not run, and the report says where the run stopped. SIGINT as a
+// terminal's Ctrl+C sends it, to the whole foreground group, no longer reaches a program in a
+// group of its own: quernel-cli passes the stop on. A closed terminal's hang-up stops too.
+TEST_F(ProgrammeTest, StopSignalEndsTheRunAndEverythingItStarted) {
+  if (exe_.empty()) return;
+  const struct {
+    const char* nom;
+    int signal;
+    bool auGroupe;  // sent to quernel-cli's process group, as a terminal does
+  } cas[] = {
+      {"SIGTERM", SIGTERM, false}, {"SIGINT", SIGINT, false},         {"Ctrl+C", SIGINT, true},
+      {"SIGHUP", SIGHUP, false},   {"terminal closed", SIGHUP, true},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    test::ScopedTempDir d;
+    const std::string numeros = d.Path("numeros");
+    d.WriteFile("t.txt", "CreateDirUTF8|un\r\nExec|" + test::TestProgram() + "|famille " + numeros +
+                             "\r\nCreateDirUTF8|deux");
+    const pid_t pid = DemarreTache({exe_, "run", "--report", "r.txt", "t.txt"}, d);
+    ASSERT_GE(pid, 0);
+    // The first task done, the program and its own are running.
+    const std::vector<long> ids = test::WaitForProgramIds(numeros, 60);
     const auto avant = std::chrono::steady_clock::now();
-    ASSERT_EQ(kill(pid, signal), 0);
+    ASSERT_EQ(kill(c.auGroupe ? -pid : pid, c.signal), 0);
     int statut = 0;
     ASSERT_EQ(waitpid(pid, &statut, 0), pid);
     const auto duree = std::chrono::steady_clock::now() - avant;
+    ASSERT_EQ(ids.size(), 2u);
+    for (const long id : ids) {
+      EXPECT_TRUE(test::EndedWithin(id, 10)) << id;
+      test::EndForGood(id);
+    }
     ASSERT_TRUE(WIFEXITED(statut)) << "killed by signal " << WTERMSIG(statut);
-    EXPECT_EQ(WEXITSTATUS(statut), kErreur) << signal;
-    EXPECT_LT(duree, std::chrono::seconds(20)) << signal;
-    EXPECT_FALSE(Exists(d.Path("deux"))) << signal;
+    EXPECT_EQ(WEXITSTATUS(statut), kErreur);
+    EXPECT_LT(duree, std::chrono::seconds(20));
+    EXPECT_FALSE(Exists(d.Path("deux")));
     const std::string message =
         "Exécution interrompue par un signal : les tâches restantes n'ont pas été exécutées.";
     EXPECT_EQ(ReadFileBytes(d.Path("r.txt")),
               "Tâche 1\r\nCreateDirUTF8( \"un\" ).\r\nTâche 2\r\n"
-              "ERREUR Exec( \"/bin/sleep\", \"60\" ).\r\nERREUR " +
-                  message)
-        << signal;
-    EXPECT_NE(ReadFileBytes(sortie).find(message + "\n\n"), std::string::npos)
-        << ReadFileBytes(sortie);
+              "ERREUR Exec( \"" +
+                  test::TestProgram() + "\", \"famille " + numeros + "\" ).\r\nERREUR " + message);
+    EXPECT_NE(ReadFileBytes(d.Path("sortie.txt")).find(message + "\n\n"), std::string::npos)
+        << ReadFileBytes(d.Path("sortie.txt"));
+  }
+}
+
+// A second signal ends quernel-cli at once, and with it the program of the run and the program
+// that one started, even when both ignore the polite request.
+TEST_F(ProgrammeTest, SecondSignalEndsEverythingAtOnce) {
+  if (exe_.empty()) return;
+  test::ScopedTempDir d;
+  const std::string numeros = d.Path("numeros");
+  d.WriteFile("t.txt", "Exec|" + test::TestProgram() + "|famille " + numeros + " tenace");
+  const pid_t pid = DemarreTache({exe_, "run", "--report", "r.txt", "t.txt"}, d);
+  ASSERT_GE(pid, 0);
+  const std::vector<long> ids = test::WaitForProgramIds(numeros, 60);
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  usleep(300000);  // the first one taken: the programs are asked, and ignore it
+  ASSERT_EQ(kill(pid, SIGINT), 0);
+  int statut = 0;
+  ASSERT_EQ(waitpid(pid, &statut, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(statut) && WTERMSIG(statut) == SIGINT) << statut;
+  ASSERT_EQ(ids.size(), 2u);
+  for (const long id : ids) {
+    // Nothing else would end them: quernel-cli is gone, and they ignore SIGTERM.
+    EXPECT_TRUE(test::EndedWithin(id, 10)) << id;
+    test::EndForGood(id);
   }
 }
 
@@ -748,7 +829,7 @@ TEST_F(ProgrammeTest, CheckThroughTheProgram) {
 }
 
 // The dry run prints what the run would do, the report's lines after the output, and changes
-// nothing: no folder, no report file, no program started.
+// nothing: no folder, no report file, no program started, which it says once.
 TEST_F(ProgrammeTest, DryRunChangesNothing) {
   if (exe_.empty()) return;
   dir.WriteFile("t.txt", "CreateDirUTF8|nouveau\r\nExec|/bin/touch|lance\r\nExec|/bin/false|");
@@ -756,16 +837,22 @@ TEST_F(ProgrammeTest, DryRunChangesNothing) {
   EXPECT_FALSE(Exists(dir.Path("nouveau")));
   EXPECT_FALSE(Exists(dir.Path("lance")));
   EXPECT_FALSE(Exists(dir.Path("donnees")));
+  const std::string programmes =
+      "Simulation : les programmes ne sont pas lancés ; ce qu'ils changeraient n'est pas pris en "
+      "compte.\n";
   EXPECT_EQ(Sortie(),
             "Simulation : rien n'a été modifié ; voici ce que l'exécution ferait.\n"
-            "Tâche 1 exécutée: CreateDirUTF8( \"nouveau\" ).\n"
-            "Tâche 2 exécutée: \"touch\".\n"
-            "Tâche 3 exécutée: \"false\".\n"
-            "\n"
-            "Lignes du rapport :\n"
-            "Simulation : rien n'a été modifié ; voici ce que l'exécution ferait.\n"
-            "Tâche 1\nCreateDirUTF8( \"nouveau\" ).\nTâche 2\nExec( \"/bin/touch\", \"lance\" )\n"
-            "Tâche 3\nExec( \"/bin/false\", \"\" )\n");
+            "Tâche 1 exécutée: CreateDirUTF8( \"nouveau\" ).\n" +
+                programmes +
+                "Tâche 2 exécutée: \"touch\".\n"
+                "Tâche 3 exécutée: \"false\".\n"
+                "\n"
+                "Lignes du rapport :\n"
+                "Simulation : rien n'a été modifié ; voici ce que l'exécution ferait.\n"
+                "Tâche 1\nCreateDirUTF8( \"nouveau\" ).\nTâche 2\n" +
+                programmes +
+                "Exec( \"/bin/touch\", \"lance\" )\n"
+                "Tâche 3\nExec( \"/bin/false\", \"\" )\n");
   EXPECT_EQ(Erreurs(), "");
   // With --report, the report is written where it is told to, and only there.
   EXPECT_EQ(Lance("run --dry-run --report r.txt t.txt"), 0) << Erreurs();

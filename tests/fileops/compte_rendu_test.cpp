@@ -26,7 +26,9 @@ TEST(VisibleTest, ControlBytesShownOthersKept) {
       {"a b", "a b"},
       {"a\nb", "a\\nb"},
       {"\r\n", "\\r\\n"},
-      {"a\tb", "a\\tb"},
+      // A tab cannot break a line: it stays, and the name reads as it is.
+      {"a\tb", "a\tb"},
+      {"\t\v\f", "\t\\x0b\\x0c"},
       {std::string("\0", 1), "\\x00"},
       {"\x01\x1b\x1f", "\\x01\\x1b\\x1f"},
       {"\x7f", "\\x7f"},
@@ -82,13 +84,12 @@ TEST_F(NomsDeControle, Copie) {
   const std::string appel = "CopieDossier( \"" + src +
                             "\", \"Inclure les sous-dossiers\", \"*\", \"TousAges\", \"" + dst +
                             "\" ).";
-  const std::string copie =
-      "( \"" + src + "/s\\tt/a\\nb\", \"" + dst + "/s\\tt/a\\nb\", \"True\" )";
+  const std::string copie = "( \"" + src + "/s\tt/a\\nb\", \"" + dst + "/s\tt/a\\nb\", \"True\" )";
 
   EXPECT_TRUE(EtapeCopieDossier(ctx, 1, ligne, "231114221320"));
   EXPECT_EQ(sortie.lignes, (Lignes{"Tâche 1", "1 fichiers copiés"}));
   EXPECT_EQ(Rapport(),
-            (Lignes{appel, "CreateDirUTF8( \"" + dst + "/s\\tt\" )", "CopyFile" + copie}));
+            (Lignes{appel, "CreateDirUTF8( \"" + dst + "/s\tt\" )", "CopyFile" + copie}));
   EXPECT_EQ(test::ReadFileBytes(dst + "/s\tt/a\nb"), "contenu");
 
   // A copy refused by a read-only target: its output line too.
@@ -97,7 +98,7 @@ TEST_F(NomsDeControle, Copie) {
   EXPECT_FALSE(EtapeCopieDossier(ctx, 2, ligne, "231114221320"));
   EXPECT_EQ(sortie.lignes,
             (Lignes{"Tâche 2", "0 fichier copié",
-                    "Erreur; le fichier \"" + src + "/s\\tt/a\\nb\" n'a pas été copié."}));
+                    "Erreur; le fichier \"" + src + "/s\tt/a\\nb\" n'a pas été copié."}));
   EXPECT_EQ(Rapport(), (Lignes{appel, "ERREUR CopyFile" + copie}));
 }
 
@@ -110,7 +111,7 @@ TEST_F(NomsDeControle, Attributs) {
                                "ERREUR: OteAttributs= " + t.path() + "/absent\\n"}));
 
   EXPECT_TRUE(EtapeOteAttributs(ctx, 4, "OteAttributs|" + t.path() + "||x\ty"));
-  const std::string appel = "EnleveAttributs( \"" + t.path() + "\", \"\", \"x\\ty\" ).";
+  const std::string appel = "EnleveAttributs( \"" + t.path() + "\", \"\", \"x\ty\" ).";
   EXPECT_EQ(sortie.lignes, Lignes{"Tâche 4 exécutée: " + appel});
   EXPECT_EQ(Rapport(), Lignes{appel});
 }
@@ -128,7 +129,7 @@ TEST_F(NomsDeControle, DossiersEtProgrammes) {
             (Lignes{"Tâche 1 exécutée: " + creation, "Tâche 2 exécutée: " + suppression,
                     "Tâche 3 exécutée: \"true\".",
                     "Erreur dans la tâche 4: \"Exec|/bin/false|\\x1b[2J\"."}));
-  EXPECT_EQ(Rapport(), (Lignes{creation, suppression, "Exec( \"/bin/true\", \"a\\tb\" )",
+  EXPECT_EQ(Rapport(), (Lignes{creation, suppression, "Exec( \"/bin/true\", \"a\tb\" )",
                                "ERREUR Exec( \"/bin/false\", \"\\x1b[2J\" )."}));
 }
 #endif
@@ -145,7 +146,7 @@ TEST(ParametresDeControle, ExecAffichesVisibles) {
   EXPECT_EQ(sortie.lignes,
             (Lignes{"Tâche 3 exécutée: \"programme_test\".",
                     "Erreur dans la tâche 4: \"Exec|" + programme + "|exit 1 \\x1b[2J\"."}));
-  EXPECT_EQ(canal.Lignes(), (Lignes{"Exec( \"" + programme + "\", \"exit 0\\t\" )",
+  EXPECT_EQ(canal.Lignes(), (Lignes{"Exec( \"" + programme + "\", \"exit 0\t\" )",
                                     "ERREUR Exec( \"" + programme + "\", \"exit 1 \\x1b[2J\" )."}));
 }
 

@@ -23,6 +23,7 @@
 #include "platform/temp_file.h"
 #include "tests/support/rapport.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_file_system.h"
 
 namespace quernel {
 namespace {
@@ -94,6 +95,67 @@ TEST_F(Securite, CopieNeLitNiNEcritAuTraversDUnLienGlisseApresLeListage) {
   EXPECT_EQ(sortie.lignes.back(),
             "Erreur; le fichier \"" + t.Path("src/sub/a.txt") + "\" n'a pas été copié.");
   EXPECT_TRUE(test::CopyLeftovers(t.path()).empty());
+}
+
+// A link the listing saw as a file, leading to a file of the tree, pointed at a file outside
+// between the listing and the copy: the copy refuses it and writes nothing; the others go on.
+TEST_F(Securite, LienListeCommeFichierPointeAilleursApresLeListage) {
+  QUERNEL_NEEDS_LINKS();
+  t.WriteFile("src/a.txt", "a");
+  t.WriteFile("src/interne.txt", "interne");
+  t.WriteFile("src/z.txt", "z");
+  const std::string secret = t.WriteFile("dehors/secret.txt", "secret");
+  QUERNEL_MAKE_LINK(t.Path("src/interne.txt"), t.Path("src/lien.txt"));
+  const std::string dst = t.MakeDir("dst");
+  ctx.apresListage = [&] {
+    test::RemoveTree(t.Path("src/lien.txt"));
+    QUERNEL_MAKE_LINK(secret, t.Path("src/lien.txt"));
+  };
+  EXPECT_FALSE(CopieDossier(ctx, t.Path("src"), false, "*", "TousAges", dst));
+  EXPECT_FALSE(Exists(t.Path("dst/lien.txt")));
+  EXPECT_EQ(test::ListTree(dst), (Lignes{"a.txt", "interne.txt", "z.txt"}));
+  EXPECT_EQ(sortie.lignes,
+            (Lignes{"3 fichiers copiés",
+                    "Erreur; le fichier \"" + t.Path("src/lien.txt") + "\" n'a pas été copié."}));
+  EXPECT_EQ(Rapport(), (Lignes{"CopyFile( \"" + t.Path("src/a.txt") + "\", \"" +
+                                   t.Path("dst/a.txt") + "\", \"True\" )",
+                               "CopyFile( \"" + t.Path("src/interne.txt") + "\", \"" +
+                                   t.Path("dst/interne.txt") + "\", \"True\" )",
+                               "ERREUR CopyFile( \"" + t.Path("src/lien.txt") + "\", \"" +
+                                   t.Path("dst/lien.txt") + "\", \"True\" )",
+                               "CopyFile( \"" + t.Path("src/z.txt") + "\", \"" +
+                                   t.Path("dst/z.txt") + "\", \"True\" )"}));
+  EXPECT_TRUE(test::CopyLeftovers(t.path()).empty());
+  // Left as it was, the link is copied through, as the user put it there.
+  ctx.apresListage = nullptr;
+  test::RemoveTree(t.Path("src/lien.txt"));
+  QUERNEL_MAKE_LINK(t.Path("src/interne.txt"), t.Path("src/lien.txt"));
+  EXPECT_TRUE(CopieDossier(ctx, t.Path("src"), false, "lien.txt", "TousAges", dst));
+  EXPECT_EQ(ReadFileBytes(t.Path("dst/lien.txt")), "interne");
+}
+
+// Where a file system's listing gives other numbers than its look-ups (some FUSE and network
+// ones do), the listing looks every file of such a folder up: the copies go through, and a file
+// replaced after the listing is still told from the one listed.
+TEST_F(Securite, NumerosDuListageFauxRecherchesFichierParFichier) {
+  t.WriteFile("src/a.txt", "a");
+  t.WriteFile("src/b.txt", "b");
+  t.WriteFile("src/c.txt", "c");
+  t.WriteFile("src/s/d.txt", "d");
+  t.WriteFile("src/s/e.txt", "e");
+  t.WriteFile("autre.txt", "remplaçant");
+  test::TestFileSystem fs;
+  fs.listedNumberShift = 1000003;
+  ContexteTache faux(sortie, horloge, canal, LanceurSysteme(), fs);
+  faux.apresListage = [&] {
+    std::filesystem::rename(U8(t.Path("autre.txt")), U8(t.Path("src/b.txt")));
+  };
+  EXPECT_FALSE(CopieDossier(faux, t.Path("src"), true, "*", "TousAges", t.MakeDir("dst")));
+  EXPECT_EQ(test::ListTree(t.Path("dst")), (Lignes{"a.txt", "c.txt", "s/", "s/d.txt", "s/e.txt"}));
+  EXPECT_EQ(ReadFileBytes(t.Path("dst/s/e.txt")), "e");
+  EXPECT_EQ(sortie.lignes,
+            (Lignes{"4 fichiers copiés",
+                    "Erreur; le fichier \"" + t.Path("src/b.txt") + "\" n'a pas été copié."}));
 }
 
 TEST_F(Securite, AttributsNeSuiventPasUnDossierRemplaceParUnLien) {
@@ -240,15 +302,16 @@ TEST_F(Securite, SourceModifieePendantUneMiseAJourRefuseeEtReprise) {
   const std::string dst = t.WriteFile("dst/a.txt", "vieille");
   test::SetMTime(dst, kMaintenant - 1000);
   bool refuse = false;
-  platform::testing::SetAfterCopyContentHook([&](const std::string&) {
+  test::TestFileSystem fs;
+  fs.afterCopyContent = [&](const std::string&) {
     try {
       t.WriteFile("src/a.txt", "version 2 ....");
     } catch (const std::runtime_error&) {
       refuse = true;
     }
-  });
-  EXPECT_TRUE(CopieDossier(ctx, t.Path("src"), false, "*", "MiseAJour", t.Path("dst")));
-  platform::testing::SetAfterCopyContentHook(nullptr);
+  };
+  ContexteTache avecEcrivain(sortie, horloge, canal, LanceurSysteme(), fs);
+  EXPECT_TRUE(CopieDossier(avecEcrivain, t.Path("src"), false, "*", "MiseAJour", t.Path("dst")));
   EXPECT_TRUE(refuse);
   EXPECT_EQ(ReadFileBytes(dst), "version 1 ....");
   EXPECT_EQ(ReadFileBytes(src), "version 1 ....");
@@ -265,10 +328,10 @@ TEST_F(Securite, SourceModifieePendantUneMiseAJourRefuseeEtReprise) {
   test::SetMTime(src, kMaintenant - 100);
   const std::string dst = t.WriteFile("dst/a.txt", "vieille");
   test::SetMTime(dst, kMaintenant - 1000);
-  platform::testing::SetAfterCopyContentHook(
-      [&](const std::string&) { t.WriteFile("src/a.txt", "version 2 ...."); });
-  EXPECT_FALSE(CopieDossier(ctx, t.Path("src"), false, "*", "MiseAJour", t.Path("dst")));
-  platform::testing::SetAfterCopyContentHook(nullptr);
+  test::TestFileSystem fs;
+  fs.afterCopyContent = [&](const std::string&) { t.WriteFile("src/a.txt", "version 2 ...."); };
+  ContexteTache avecEcrivain(sortie, horloge, canal, LanceurSysteme(), fs);
+  EXPECT_FALSE(CopieDossier(avecEcrivain, t.Path("src"), false, "*", "MiseAJour", t.Path("dst")));
   EXPECT_EQ(sortie.lignes,
             (Lignes{"0 fichier copié", "Erreur; le fichier \"" + src + "\" n'a pas été copié."}));
   EXPECT_EQ(ReadFileBytes(dst), "vieille");

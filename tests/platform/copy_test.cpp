@@ -279,7 +279,8 @@ TEST(CopyFileAt, SourceIsReadableButNotWritableDuringTheCopy) {
       std::filesystem::path(std::u8string(src.begin(), src.end())).wstring();
   DWORD lecture = 0;
   DWORD ecriture = 0;
-  testing::SetAfterCopyContentHook([&](const std::string&) {
+  CopyOptions options;
+  options.afterContent = [&](const std::string&) {
     const auto essai = [&](DWORD acces) {
       const HANDLE h = CreateFileW(chemin.c_str(), acces, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                    nullptr, OPEN_EXISTING, 0, nullptr);
@@ -289,11 +290,11 @@ TEST(CopyFileAt, SourceIsReadableButNotWritableDuringTheCopy) {
     };
     lecture = essai(GENERIC_READ);
     ecriture = essai(GENERIC_WRITE);
-  });
+  };
   const Folder dirSrc = Folder::Open(tmp.Path("src"));
   const Folder dirDst = Folder::Open(tmp.MakeDir("dst"));
-  EXPECT_EQ(CopyStatus::kOk, CopyFileAt(dirSrc, "a.bin", nullptr, dirDst, "a.bin"));
-  testing::SetAfterCopyContentHook(nullptr);
+  EXPECT_EQ(CopyStatus::kOk,
+            CopyFileAt(dirSrc, "a.bin", nullptr, dirDst, "a.bin", nullptr, options));
   EXPECT_EQ(lecture, 0u);
   EXPECT_EQ(ecriture, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
   EXPECT_EQ(Motif(64 * 1024), ReadFileBytes(tmp.Path("dst/a.bin")));
@@ -331,15 +332,16 @@ TEST(CopyFileAt, SourceChangedDuringTheCopyIsRefused) {
     SetMTime(src, 1000000000, 0);
     const std::string dst = tmp.WriteFile("dst/a.bin", "ancienne version");
     SetMTime(dst, 900000000, 0);
-    testing::SetAfterCopyContentHook([&](const std::string& nom) {
+    CopyOptions options;
+    options.afterContent = [&](const std::string& nom) {
       EXPECT_EQ(nom, "a.bin");
       c.change(src);
-    });
+    };
     const Folder dirSrc = Folder::Open(tmp.Path("src"));
     const Folder dirDst = Folder::Open(tmp.Path("dst"));
-    EXPECT_EQ(CopyStatus::kSourceChanged, CopyFileAt(dirSrc, "a.bin", nullptr, dirDst, "a.bin"))
+    EXPECT_EQ(CopyStatus::kSourceChanged,
+              CopyFileAt(dirSrc, "a.bin", nullptr, dirDst, "a.bin", nullptr, options))
         << c.what;
-    testing::SetAfterCopyContentHook(nullptr);
     EXPECT_EQ("ancienne version", ReadFileBytes(dst)) << c.what;
     EXPECT_EQ(900000000, MTime(dst)) << c.what;
     EXPECT_TRUE(CopyLeftovers(tmp.path()).empty()) << c.what;

@@ -72,6 +72,28 @@ TEST(Folder, TypesDesEntreesSansSuivreLesLiens) {
   EXPECT_TRUE(d.Stat("mort", false).exists);
 }
 
+// The listing gives each entry the number a look-up gives it: the copy trusts it to tell the
+// object listed from one put there later (on Windows the file ID, read from the folder's handle).
+TEST(Folder, LeListageDonneLesNumerosDesRecherches) {
+  ScopedTempDir t;
+  t.WriteFile("a.txt", "a");
+  t.WriteFile("b.txt", "b");
+  t.MakeDir("sous");
+  const Folder d = Folder::Open(t.path());
+  std::vector<DirEntry> entrees;
+  ASSERT_TRUE(d.Read(entrees));
+  ASSERT_EQ(entrees.size(), 3u);
+  for (const DirEntry& e : entrees) {
+    const FileStat s = d.Stat(e.name, false);
+    EXPECT_NE(s.inode, 0u) << e.name;
+    EXPECT_EQ(e.inode, s.inode) << e.name;
+  }
+  // Read again from the top, the same numbers.
+  std::vector<DirEntry> encore;
+  ASSERT_TRUE(d.Read(encore));
+  ASSERT_EQ(encore.size(), 3u);
+}
+
 TEST(Folder, SousDossierSansSuivreDeLien) {
   ScopedTempDir t;
   t.WriteFile("sous/g.txt");

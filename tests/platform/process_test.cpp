@@ -4,15 +4,21 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/interrupt.h"
+#include "tests/support/processus.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/variable_temporaire.h"
 
@@ -266,6 +272,77 @@ TEST(ExecTest, DescriptorsAreNotInherited) {
   close(fd);
   EXPECT_EQ(DosError(), 0);
   EXPECT_EQ(DosExitCode(), 0) << "4: the program inherited our descriptor";
+}
+#endif
+
+// A stop while a program that started one of its own is waited for: both end. The polite
+// request comes first (SIGTERM to the group; Ctrl+Break and WM_CLOSE on Windows); what ignores
+// it is ended for good after the grace, even when the program itself has ended meanwhile.
+TEST(RunProgramTest, StopEndsTheProgramAndWhatItStarted) {
+  for (const std::string option : {"", "tenace", "petit-enfant-tenace"}) {
+    SCOPED_TRACE(option);
+    ScopedTempDir t;
+    const std::string numeros = t.Path("numeros");
+    std::atomic<bool> stop{false};
+    ProgramResult r;
+    std::thread attente([&] {
+      r = RunProgram(test::TestProgram(), "famille \"" + numeros + "\" " + option, &stop);
+    });
+    const std::vector<long> ids = test::WaitForProgramIds(numeros, 60);
+    stop = true;
+    attente.join();
+    ASSERT_EQ(ids.size(), 2u) << "the program never wrote its numbers";
+    EXPECT_TRUE(r.ran);
+    EXPECT_TRUE(r.stopped);
+    EXPECT_NE(r.exitCode & 0xFF, 0) << r.exitCode;
+    EXPECT_TRUE(test::EndedWithin(ids[0], 10)) << "the program " << ids[0];
+    EXPECT_TRUE(test::EndedWithin(ids[1], 10)) << "its own program " << ids[1];
+    for (const long id : ids) test::EndForGood(id);
+  }
+}
+
+// A program that ends by itself leaves what it started running, as a shell would: only a stop
+// ends them.
+TEST(RunProgramTest, ProgramThatEndsLeavesWhatItStartedRunning) {
+  ScopedTempDir t;
+  const std::string numeros = t.Path("numeros");
+  const std::atomic<bool> stop{false};
+  const ProgramResult r = RunProgram(test::TestProgram(), "lache \"" + numeros + "\"", &stop);
+  const std::vector<long> ids = test::WaitForProgramIds(numeros, 10);
+  ASSERT_EQ(ids.size(), 2u);
+  EXPECT_TRUE(r.ran);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_FALSE(r.stopped);
+  EXPECT_FALSE(test::EndedWithin(ids[1], 1)) << "its own program was ended with it";
+  test::EndForGood(ids[1]);
+}
+
+#ifndef _WIN32
+// The window keeps ending at once on Ctrl+C or SIGTERM; the programs its run waits for, in
+// groups of their own, end with it. (On Windows their job ends them when the process ends.)
+TEST(EndProgramsOnStopSignalsTest, ProgramsEndWithTheProcess) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    ScopedTempDir t;
+    const std::string numeros = t.Path("numeros");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      EndProgramsOnStopSignals();
+      (void)RunProgram(test::TestProgram(), "famille \"" + numeros + "\" tenace");
+      _exit(0);
+    }
+    const std::vector<long> ids = test::WaitForProgramIds(numeros, 60);
+    ASSERT_EQ(kill(pid, signal), 0);
+    int statut = 0;
+    ASSERT_EQ(waitpid(pid, &statut, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(statut) && WTERMSIG(statut) == signal) << statut;
+    ASSERT_EQ(ids.size(), 2u);
+    for (const long id : ids) {
+      EXPECT_TRUE(test::EndedWithin(id, 10)) << id;
+      test::EndForGood(id);
+    }
+  }
 }
 #endif
 

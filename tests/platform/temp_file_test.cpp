@@ -72,8 +72,7 @@ class KilledChild {
 
 class NamedOrNot : public ::testing::TestWithParam<bool> {
  protected:
-  void SetUp() override { testing::ForceNamedTemporaries(GetParam()); }
-  void TearDown() override { testing::ForceNamedTemporaries(false); }
+  TemporaryFile Create(const Folder& d) { return TemporaryFile::Create(d, 0666, GetParam()); }
 };
 
 TEST_P(NamedOrNot, TakesItsNameOnlyWhenCommitted) {
@@ -96,7 +95,7 @@ TEST_P(NamedOrNot, TakesItsNameOnlyWhenCommitted) {
       {"a/b", true, CommitStatus::kFailed, ""},
   };
   for (const auto& c : cases) {
-    TemporaryFile f = TemporaryFile::Create(d);
+    TemporaryFile f = Create(d);
     ASSERT_TRUE(f.ok()) << c.name;
     ASSERT_TRUE(f.Write("contenu"));
     EXPECT_TRUE(CopyLeftovers(t.path()).empty() == !GetParam()) << c.name;
@@ -107,7 +106,7 @@ TEST_P(NamedOrNot, TakesItsNameOnlyWhenCommitted) {
     EXPECT_TRUE(CopyLeftovers(t.path()).empty()) << c.name;
   }
   {
-    TemporaryFile abandoned = TemporaryFile::Create(d);
+    TemporaryFile abandoned = Create(d);
     ASSERT_TRUE(abandoned.Write("rien"));
   }
   EXPECT_TRUE(CopyLeftovers(t.path()).empty());
@@ -123,10 +122,12 @@ TEST_P(NamedOrNot, KilledCopyLeavesNothingThatLasts) {
   const std::string cible = t.WriteFile("dst/gros.bin", "ancienne version");
   {
     KilledChild child([&](const std::function<void()>& ready) {
-      testing::SetAfterCopyContentHook([&](const std::string&) { ready(); });
+      CopyOptions options;
+      options.afterContent = [&](const std::string&) { ready(); };
+      options.namedTemporary = GetParam();
       const Folder src = Folder::Open(t.Path("src"));
       const Folder dst = Folder::Open(t.Path("dst"));
-      (void)CopyFileAt(src, "gros.bin", nullptr, dst, "gros.bin");
+      (void)CopyFileAt(src, "gros.bin", nullptr, dst, "gros.bin", nullptr, options);
     });
     ASSERT_TRUE(child.reached());
     // While the writer lives, its file is left alone.
@@ -179,9 +180,7 @@ TEST(TemporaryName, StaleOnesGoLiveOnesStay) {
   const std::string utilisateur = t.WriteFile(".quernel-tmp-notes.txt", "à moi");
   const Folder d = Folder::Open(t.path());
   // A named file clears the folder of leftovers first: the earlier version's goes.
-  testing::ForceNamedTemporaries(true);
-  TemporaryFile vivant = TemporaryFile::Create(d);
-  testing::ForceNamedTemporaries(false);
+  TemporaryFile vivant = TemporaryFile::Create(d, 0666, true);
   ASSERT_TRUE(vivant.ok());
   ASSERT_TRUE(vivant.Write("en cours"));
   EXPECT_FALSE(test::Exists(ancien));

@@ -9,6 +9,15 @@
 //   programme_test wait FILE           waits until FILE exists, then ends with 0
 //   programme_test temp DIR READY      writes a temporary file in the folder DIR, creates READY,
 //                                      and waits with the file open until it is killed
+//   programme_test famille FILE [tenace|petit-enfant-tenace]
+//                                      starts `programme_test dort FILE.pret` (with `tenace`
+//                                      if given), waits until it is ready,
+//                                      writes its own number and the grandchild's to FILE, and
+//                                      waits until it is ended; `tenace` ignores the polite
+//                                      request to end (SIGTERM, Ctrl+Break) in both,
+//                                      `petit-enfant-tenace` in the grandchild only
+//   programme_test lache FILE          the same, but ends with 0 at once, its grandchild running
+//   programme_test dort READY [tenace] creates READY, then waits until it is ended
 // Arguments and file contents are UTF-8.
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN
@@ -17,6 +26,9 @@
 #include <windows.h>
 #else
 #include <signal.h>
+#include <spawn.h>
+#include <unistd.h>
+extern char** environ;
 #endif
 
 #include <chrono>
@@ -43,6 +55,81 @@ int Write(const std::string& file, const std::string& content) {
   std::ofstream out(U8Path(file), std::ios::binary | std::ios::trunc);
   out << content;
   return out ? 0 : 100;
+}
+
+#ifdef _WIN32
+BOOL WINAPI IgnoreEvent(DWORD) { return TRUE; }
+#endif
+
+// Ignores the polite request to end from now on, in this program and the programs it starts.
+void Tenace() {
+#ifdef _WIN32
+  SetConsoleCtrlHandler(nullptr, TRUE);      // Ctrl+C, inherited
+  SetConsoleCtrlHandler(IgnoreEvent, TRUE);  // Ctrl+Break
+#else
+  signal(SIGTERM, SIG_IGN);
+#endif
+}
+
+[[noreturn]] void Dort() {
+  for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
+// Starts this program again as `dort READY` (`tenace` too when asked) and waits until it is
+// ready: the process number, 0 when it could not be started.
+long StartGrandchild(const char* self, const std::string& ready, bool tenace) {
+  long id = 0;
+#ifdef _WIN32
+  (void)self;
+  wchar_t path[MAX_PATH];
+  if (GetModuleFileNameW(nullptr, path, MAX_PATH) == 0) return 0;
+  std::wstring line = L"\"" + std::wstring(path) + L"\" dort \"" + U8Path(ready).wstring() + L"\"" +
+                      (tenace ? L" tenace" : L"");
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessW(path, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &info)) {
+    return 0;
+  }
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+  id = static_cast<long>(info.dwProcessId);
+#else
+  std::string dort = "dort";
+  std::string pret = ready;
+  std::string tenaceArg = "tenace";
+  char* argv[] = {const_cast<char*>(self), dort.data(), pret.data(),
+                  tenace ? tenaceArg.data() : nullptr, nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, self, nullptr, nullptr, argv, environ) != 0) return 0;
+  id = static_cast<long>(pid);
+#endif
+  // A stop that came before it ignores the request would find it unprepared.
+  std::error_code ec;
+  while (!std::filesystem::exists(U8Path(ready), ec)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return id;
+}
+
+long OwnNumber() {
+#ifdef _WIN32
+  return static_cast<long>(GetCurrentProcessId());
+#else
+  return static_cast<long>(getpid());
+#endif
+}
+
+// Writes both numbers to `file` in one step: a reader never sees half of them.
+int WriteNumbers(const std::string& file, long grandchild) {
+  const std::string partial = file + ".part";
+  if (Write(partial, std::to_string(OwnNumber()) + " " + std::to_string(grandchild) + "\n") != 0) {
+    return 100;
+  }
+  std::error_code ec;
+  std::filesystem::rename(U8Path(partial), U8Path(file), ec);
+  return ec ? 100 : 0;
 }
 
 }  // namespace
@@ -90,6 +177,21 @@ int main(int argc, char** argv) {
     quernel::platform::TemporaryFile file = quernel::platform::TemporaryFile::Create(dir);
     if (!file.ok() || !file.Write("en cours") || Write(args[2], "") != 0) return 103;
     for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+  }
+  if ((command == "famille" || command == "lache") && args.size() >= 2) {
+    const std::string option = args.size() == 3 ? args[2] : "";
+    if (option == "tenace") Tenace();
+    const long grandchild = StartGrandchild(argv[0], args[1] + ".pret",
+                                            option == "tenace" || option == "petit-enfant-tenace");
+    if (grandchild == 0) return 105;
+    const int written = WriteNumbers(args[1], grandchild);
+    if (command == "lache" || written != 0) return written;
+    Dort();
+  }
+  if (command == "dort" && args.size() >= 2) {
+    if (args.size() == 3 && args[2] == "tenace") Tenace();
+    if (Write(args[1], "") != 0) return 100;
+    Dort();
   }
   return 101;
 }

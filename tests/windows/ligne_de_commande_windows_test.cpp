@@ -14,6 +14,7 @@
 
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "tests/support/processus.h"
 #include "tests/support/rapport.h"
 #include "tests/support/temp_dir.h"
 
@@ -310,15 +311,18 @@ TEST_F(LigneDeCommande, SimulationNeChangeRien) {
   EXPECT_FALSE(test::Exists(rapportParDefaut));
   const std::string simulation =
       "Simulation : rien n'a été modifié ; voici ce que l'exécution ferait.\n";
-  EXPECT_EQ(Sortie(), simulation +
-                          "Tâche 1 exécutée: CreateDirUTF8( \"nouveau\" ).\n"
-                          "Tâche 2 exécutée: \"programme_test\".\n"
-                          "Tâche 3 exécutée: \"programme_test\".\n"
-                          "\n"
-                          "Lignes du rapport :\n" +
-                          simulation + "Tâche 1\nCreateDirUTF8( \"nouveau\" ).\nTâche 2\nExec( \"" +
-                          programme + "\", \"args lance\" )\nTâche 3\nExec( \"" + programme +
-                          "\", \"exit 1\" )\n");
+  const std::string programmes =
+      "Simulation : les programmes ne sont pas lancés ; ce qu'ils changeraient n'est pas pris en "
+      "compte.\n";
+  EXPECT_EQ(Sortie(),
+            simulation + "Tâche 1 exécutée: CreateDirUTF8( \"nouveau\" ).\n" + programmes +
+                "Tâche 2 exécutée: \"programme_test\".\n"
+                "Tâche 3 exécutée: \"programme_test\".\n"
+                "\n"
+                "Lignes du rapport :\n" +
+                simulation + "Tâche 1\nCreateDirUTF8( \"nouveau\" ).\nTâche 2\n" + programmes +
+                "Exec( \"" + programme + "\", \"args lance\" )\nTâche 3\nExec( \"" + programme +
+                "\", \"exit 1\" )\n");
   EXPECT_EQ(Erreurs(), "");
 }
 
@@ -359,9 +363,10 @@ TEST_F(LigneDeCommande, LeProgrammeDeLaFenetreAussi) {
   }
 }
 
-// Ctrl+Break while a program of the run is waited for: that program ends, the later tasks are not
-// run, and the report says where the run stopped.
-TEST_F(LigneDeCommande, CtrlBreakArreteLExecutionAvecSonRapport) {
+// Ctrl+Break while a program of the run is waited for, a program that started one of its own:
+// both end (the program's group no longer shares quernel-cli's, so quernel-cli passes the stop
+// on), the later tasks are not run, and the report says where the run stopped.
+TEST_F(LigneDeCommande, CtrlBreakArreteLExecutionEtTousSesProgrammes) {
   if (test::RunningUnderWine()) {
     GTEST_SKIP() << "wine sends no console control event to another program "
                     "(GenerateConsoleCtrlEvent fails with error 12): this case runs on a real "
@@ -369,26 +374,30 @@ TEST_F(LigneDeCommande, CtrlBreakArreteLExecutionAvecSonRapport) {
   }
   // The event goes to the programs that share this console: one is made if the test has none.
   const bool console = AllocConsole() != 0;
-  const std::string fin = dir.Path("fin");
-  dir.WriteFile(
-      "t.txt", "CreateDirUTF8|un\r\nExec|" + programme + "|wait " + fin + "\r\nCreateDirUTF8|deux");
+  const std::string numeros = dir.Path("numeros");
+  dir.WriteFile("t.txt", "CreateDirUTF8|un\r\nExec|" + programme + "|famille " + numeros +
+                             "\r\nCreateDirUTF8|deux");
   PROCESS_INFORMATION p{};
   ASSERT_TRUE(Demarre("run --report r.txt t.txt", p, CREATE_NEW_PROCESS_GROUP));
-  for (int i = 0; i < 2000 && !test::Exists(dir.Path("un")); ++i) Sleep(10);
-  Sleep(500);
+  const std::vector<long> ids = test::WaitForProgramIds(numeros, 60);
   const BOOL envoye = GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, p.dwProcessId);
   const DWORD erreur = GetLastError();
   const DWORD statut = envoye ? Attend(p, 30) : Attend(p, 0);
-  dir.WriteFile("fin");  // whatever happened, the program of the run may end
+  const bool notes = ids.size() == 2;
+  for (const long id : ids) {
+    EXPECT_TRUE(test::EndedWithin(id, 10)) << id;
+    test::EndForGood(id);
+  }
   if (console) FreeConsole();
   ASSERT_TRUE(envoye) << "GenerateConsoleCtrlEvent: " << erreur;
+  EXPECT_TRUE(notes) << "the program never wrote its numbers";
   EXPECT_EQ(statut, 2u);
   EXPECT_FALSE(test::Exists(dir.Path("deux")));
   const std::string message =
       "Exécution interrompue par un signal : les tâches restantes n'ont pas été exécutées.";
   EXPECT_EQ(test::ReadFileBytes(dir.Path("r.txt")),
             "Tâche 1\r\nCreateDirUTF8( \"un\" ).\r\nTâche 2\r\nERREUR Exec( \"" + programme +
-                "\", \"wait " + fin + "\" ).\r\nERREUR " + message);
+                "\", \"famille " + numeros + "\" ).\r\nERREUR " + message);
   EXPECT_NE(Sortie().find(message + "\n\n"), std::string::npos) << Sortie();
 }
 

@@ -1,0 +1,49 @@
+// The file system's real form, and the deletion of folders that every form shares.
+#include "platform/file_system.h"
+
+#include <string>
+
+#include "platform/common/dirs_common.h"
+#include "platform/dirs.h"
+#include "platform/paths.h"
+#include "platform/temp_file.h"
+
+namespace quernel::platform {
+
+namespace {
+
+class Disk final : public FileSystem {
+ public:
+  Folder OpenFolder(const std::string& path) override { return Folder::Open(path); }
+  FileStat Stat(const std::string& path, bool followLink) override {
+    return StatPath(path, followLink);
+  }
+  bool CreateDir(const std::string& path) override { return CreateDirUTF8(path); }
+  CopyStatus CopyFile(const Folder& srcDir, const std::string& srcName, const FileStat* srcStat,
+                      const Folder& dstDir, const std::string& dstName, const FileStat* dstStat,
+                      const CopyOptions& options) override {
+    return CopyFileAt(srcDir, srcName, srcStat, dstDir, dstName, dstStat, options);
+  }
+  bool RemoveStaleTemporary(const Folder& dir, const std::string& name) override {
+    return platform::RemoveStaleTemporary(dir, name);
+  }
+};
+
+}  // namespace
+
+FileSystem& RealFileSystem() {
+  static Disk disk;
+  return disk;
+}
+
+bool FileSystem::DeleteDirectory(const std::string& directoryName, bool onlyChilds,
+                                 const std::atomic<bool>* stop) {
+  const std::string folder = internal::DeletionPath(directoryName);
+  if (folder.empty()) return false;
+  // The folder emptied is the one removed: its parent opened once. Here blanks and ".." are plain
+  // name parts, so the caller's untidied name could be another folder than the one emptied.
+  const Folder parent = OpenFolder(ContainingFolder(folder));
+  return internal::DeleteFolderIn(parent, std::string(NamePart(folder)), onlyChilds, stop);
+}
+
+}  // namespace quernel::platform

@@ -1,0 +1,77 @@
+// The file system as the tasks reach it: one object, passed to them, through which every folder is
+// opened, every folder primitive called and every file copied. Its real form acts on the disk; its
+// dry-run form answers from the disk plus what the run would have changed so far, and changes
+// nothing; the tests make forms of their own that inject faults. The task steps run unchanged
+// whatever the form.
+#ifndef QUERNEL_PLATFORM_FILE_SYSTEM_H_
+#define QUERNEL_PLATFORM_FILE_SYSTEM_H_
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "platform/copy.h"
+#include "platform/folder.h"
+
+namespace quernel::platform {
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // The folder `path` (Folder::Open): a link given as the path itself is followed. Not ok() when
+  // it is missing, not a folder or cannot be opened.
+  [[nodiscard]] virtual Folder OpenFolder(const std::string& path) = 0;
+  // One look-up of `path` (StatPath).
+  [[nodiscard]] virtual FileStat Stat(const std::string& path, bool followLink) = 0;
+  // CreateDirUTF8: the one folder `path`, its parent existing.
+  [[nodiscard]] virtual bool CreateDir(const std::string& path) = 0;
+  // CopyFileAt between two folders of this form.
+  [[nodiscard]] virtual CopyStatus CopyFile(const Folder& srcDir, const std::string& srcName,
+                                            const FileStat* srcStat, const Folder& dstDir,
+                                            const std::string& dstName, const FileStat* dstStat,
+                                            const CopyOptions& options) = 0;
+  // RemoveStaleTemporary in a folder of this form. True when the file is (or would be) gone.
+  virtual bool RemoveStaleTemporary(const Folder& dir, const std::string& name) = 0;
+
+  // DirectoryExistsUTF8: `path` names a folder, a link to one included.
+  [[nodiscard]] bool DirectoryExists(const std::string& path) { return Stat(path, true).isDir; }
+  // DeleteDirectory (dirs.h), the same walk in every form over this form's folders, so that it
+  // stops where the real one stops.
+  [[nodiscard]] bool DeleteDirectory(const std::string& directoryName, bool onlyChilds,
+                                     const std::atomic<bool>* stop = nullptr);
+};
+
+// The disk itself. Lives as long as the program.
+FileSystem& RealFileSystem();
+
+// A dry run: reads `base` (the disk, or a test's form over it) and keeps in memory what the run
+// would have changed — folders created and removed, files copied with their times and sizes,
+// files deleted, read-only attributes cleared — so that every later task of the run sees the tree
+// as the run would have left it. Nothing reaches the disk: a folder it opens has no handle, and
+// it never creates a link or follows one the run would not. Folders are told apart by their
+// identity (device and number) where they exist on the disk, by a number of its own otherwise.
+class DryRunFileSystem final : public FileSystem {
+ public:
+  explicit DryRunFileSystem(FileSystem& base = RealFileSystem());
+  ~DryRunFileSystem() override;
+  DryRunFileSystem(const DryRunFileSystem&) = delete;
+  DryRunFileSystem& operator=(const DryRunFileSystem&) = delete;
+
+  Folder OpenFolder(const std::string& path) override;
+  FileStat Stat(const std::string& path, bool followLink) override;
+  bool CreateDir(const std::string& path) override;
+  CopyStatus CopyFile(const Folder& srcDir, const std::string& srcName, const FileStat* srcStat,
+                      const Folder& dstDir, const std::string& dstName, const FileStat* dstStat,
+                      const CopyOptions& options) override;
+  bool RemoveStaleTemporary(const Folder& dir, const std::string& name) override;
+
+  struct Overlay;
+
+ private:
+  std::unique_ptr<Overlay> overlay_;
+};
+
+}  // namespace quernel::platform
+
+#endif  // QUERNEL_PLATFORM_FILE_SYSTEM_H_

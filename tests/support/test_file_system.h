@@ -1,0 +1,44 @@
+// A form of the file system for tests: the disk (or another form) with faults injected where a
+// test asks for them, per run, never for the whole process.
+#ifndef QUERNEL_TESTS_SUPPORT_TEST_FILE_SYSTEM_H_
+#define QUERNEL_TESTS_SUPPORT_TEST_FILE_SYSTEM_H_
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace quernel::test {
+
+class TestFileSystem : public platform::FileSystem {
+ public:
+  explicit TestFileSystem(platform::FileSystem& base = platform::RealFileSystem()) : base_(base) {}
+
+  // Called on the copying thread with the source's name once a copy's content went over and
+  // before the source is checked again: a test changes the source there, or holds the copy.
+  std::function<void(const std::string&)> afterCopyContent;
+  // Copies write their new file under a hidden name even where the system could do without.
+  bool namedTemporaries = false;
+  // Folder listings give every entry another number than a look-up of it does, as some file
+  // systems do (FUSE without its own numbers, older overlays): added to each number listed.
+  std::uint64_t listedNumberShift = 0;
+
+  platform::Folder OpenFolder(const std::string& path) override;
+  platform::FileStat Stat(const std::string& path, bool followLink) override {
+    return base_.Stat(path, followLink);
+  }
+  bool CreateDir(const std::string& path) override { return base_.CreateDir(path); }
+  platform::CopyStatus CopyFile(const platform::Folder& srcDir, const std::string& srcName,
+                                const platform::FileStat* srcStat, const platform::Folder& dstDir,
+                                const std::string& dstName, const platform::FileStat* dstStat,
+                                const platform::CopyOptions& options) override;
+  bool RemoveStaleTemporary(const platform::Folder& dir, const std::string& name) override;
+
+ private:
+  platform::FileSystem& base_;
+};
+
+}  // namespace quernel::test
+
+#endif  // QUERNEL_TESTS_SUPPORT_TEST_FILE_SYSTEM_H_
