@@ -9,7 +9,7 @@
 # options: it is rebuilt when missing, unfinished or made with other options.
 #
 # QUERNEL_QT_CACHE=DIR moves the cache (default: ${XDG_CACHE_HOME:-~/.cache}/quernel).
-# A cold build takes about 35 minutes on 2 cores (see README).
+# A cold build takes about 3,700 processor-seconds, some 35 minutes on 2 idle cores (see README).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 . "$here/scripts/deps.sh"
