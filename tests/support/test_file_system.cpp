@@ -8,8 +8,8 @@ namespace quernel::test {
 
 namespace {
 
-// A folder of the base form whose reads go through the test's faults: a callback before each
-// read, every number listed shifted.
+// A folder of the base form through the test's faults: a callback before each read and before
+// each deletion of a file, every number listed shifted.
 class FaultyFolder final : public platform::FolderView {
  public:
   FaultyFolder(platform::Folder inner, const TestFileSystem& fs)
@@ -34,15 +34,20 @@ class FaultyFolder final : public platform::FolderView {
   bool IsFileSystemRoot() const override { return inner_.IsFileSystemRoot(); }
   bool CreateChild(const std::string& name) const override { return inner_.CreateChild(name); }
   bool RemoveChild(const std::string& name) const override { return inner_.RemoveChild(name); }
-  bool DeleteFile(const std::string& name) const override { return inner_.DeleteFile(name); }
+  bool DeleteFile(const std::string& name) const override {
+    if (fs_.beforeFileDeletion) fs_.beforeFileDeletion(name);
+    return inner_.DeleteFile(name);
+  }
   std::int32_t GetAttr(const std::string& name) const override { return inner_.GetAttr(name); }
   std::int32_t SetAttr(const std::string& name, std::int32_t attr) const override {
     return inner_.SetAttr(name, attr);
   }
 
-  // `f` itself when no fault touches its reads.
+  // `f` itself when no fault touches it.
   static platform::Folder Wrap(platform::Folder f, const TestFileSystem& fs) {
-    if (!f.ok() || (fs.listedNumberShift == 0 && !fs.beforeFolderRead)) return f;
+    if (!f.ok() || (fs.listedNumberShift == 0 && !fs.beforeFolderRead && !fs.beforeFileDeletion)) {
+      return f;
+    }
     return platform::Folder(std::make_unique<FaultyFolder>(std::move(f), fs));
   }
 

@@ -27,6 +27,9 @@ class TestFileSystem : public platform::FileSystem {
   // Called on the reading thread before each read of a folder opened through this form (the
   // folder opened and every one below it): a test holds a thread there until another one reads.
   std::function<void()> beforeFolderRead;
+  // Called on the deleting thread with the name of each file about to be deleted from a folder
+  // opened through this form: a test stops the run there.
+  std::function<void(const std::string&)> beforeFileDeletion;
 
   platform::Folder OpenFolder(const std::string& path) override;
   platform::FileStat Stat(const std::string& path, bool followLink) override {
