@@ -24,7 +24,8 @@
 // runtime frees the storage of a thread_local object before running its destructor, which then
 // gives back a pointer read from freed memory: the heap of Windows may take it for corruption and
 // end the process at some later thread's exit, wine's only warns on its heap channel. Here the
-// program ends on it at once (a fault, or the message below), on both.
+// program ends on it at once (a fault, or the message below), on both, wherever the heap fills
+// what it frees (./test.sh windows has it do so for this program) and most of the time elsewhere.
 namespace {
 
 constexpr std::uint64_t kBlockMark = 0x517565726e656c21;  // its bytes spell "!lenreuQ"
