@@ -54,6 +54,16 @@ std::string Narrow(std::wstring_view text);
 // file), or not UTF-8. Device names ("\\.\", "NUL") are left as the system gives them.
 std::optional<std::wstring> NativePath(const std::string& path);
 
+// The path a long-form path stands for, written the usual way: "\\?\C:\x" gives "C:\x" ("\\?\C:"
+// the drive's root "C:\"), "\\?\UNC\server\share\x" gives "\\server\share\x". Empty for a path in
+// neither form: a device ("\\.\..."), a volume by its id, a path not in the long form.
+std::string FromLongForm(std::string_view path);
+
+// The path of what `h` is open on, as the system resolves it (links followed, names as stored on
+// the disk), in the long form ("\\?\C:\...", "\\?\UNC\server\share\..."); empty when the system
+// gives none.
+std::string FinalPathOf(HANDLE h);
+
 // True when `name` is one name inside a folder: not empty, not "." or "..", without a delimiter
 // ("\\", "/"), a drive or stream colon, or a NUL byte.
 bool IsOneName(const std::string& name);

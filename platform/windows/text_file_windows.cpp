@@ -51,18 +51,8 @@ std::string ResolveTarget(const std::string& path, const std::wstring& wide) {
   if (!own.isLink) return path;
   const UniqueHandle h = OpenForLookUp(wide, true);
   if (!h.valid()) return path;
-  std::wstring buf(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n =
-        GetFinalPathNameByHandleW(NativeAccess::Get(h), buf.data(), static_cast<DWORD>(buf.size()),
-                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (n == 0) return path;
-    if (n < buf.size()) {
-      buf.resize(n);
-      return Narrow(buf);
-    }
-    buf.assign(n + 1, L'\0');
-  }
+  std::string target = FinalPathOf(NativeAccess::Get(h));
+  return target.empty() ? path : target;
 }
 
 }  // namespace
