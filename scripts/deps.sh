@@ -1,13 +1,15 @@
 # Installs the Debian/Ubuntu packages that building and testing need, when they are missing.
 # Sourced by run.sh and test.sh.
 # qt6-translations-l10n: the toolkit's own texts (choosers, standard buttons) in French.
+# python3-jsonschema: the check of the run records against docs/enregistrement.schema.json.
 quernel_packages="g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core qt6-translations-l10n"
+  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core qt6-translations-l10n
+  python3-jsonschema"
 # The Windows build and its tests (./test.sh windows): the MinGW-w64 cross compiler with the
 # "posix" thread model (the "win32" one has no std::mutex), GoogleTest's sources, and wine; NSIS
 # for the installer, and a virtual X server with xdotool to see the installed window open.
 quernel_windows_packages="g++-mingw-w64-x86-64-posix googletest wine wine64 cmake ninja-build
-  nsis xvfb xauth xdotool"
+  nsis xvfb xauth xdotool python3-jsonschema"
 # The fuzz targets (./test.sh fuzz): clang with its libFuzzer and sanitizer runtimes.
 quernel_fuzz_packages="clang libclang-rt-14-dev cmake ninja-build"
 
