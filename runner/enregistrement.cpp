@@ -126,6 +126,14 @@ std::string TexteIssue(IssueExecution issue) {
   return "";
 }
 
+std::string DateEnClair(std::int64_t secondes) {
+  const platform::LocalDateTime l = platform::ToLocal(secondes);
+  char texte[64];
+  std::snprintf(texte, sizeof texte, "le %02d/%02d/%04d à %02d:%02d", l.day, l.month, l.year,
+                l.hour, l.minute);
+  return texte;
+}
+
 std::string DateIso8601(std::int64_t secondes) {
   const platform::LocalDateTime l = platform::ToLocal(secondes);
   const std::int64_t local = JoursDepuisEpoque(l.year, l.month, l.day) * 86400 +

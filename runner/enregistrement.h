@@ -67,6 +67,9 @@ IssueExecution IssueDe(const EnregistrementExecution& e);
 // "tout a réussi", "des fichiers ont échoué", "une tâche a échoué", "arrêtée".
 std::string TexteIssue(IssueExecution issue);
 
+// "le 14/03/2025 à 02:30": the instant in local time, as the messages say it.
+std::string DateEnClair(std::int64_t secondes);
+
 // "2025-03-14T02:30:00+01:00": the instant in local time with its offset from UTC.
 std::string DateIso8601(std::int64_t secondes);
 

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
 #include "platform/paths.h"
 #include "runner/json.h"
 #include "tasks/messages.h"
@@ -39,14 +37,6 @@ bool Execute(const EnregistrementExecution& e, const ListeDeTaches& liste) {
   return std::any_of(noms.begin(), noms.end(), [&](const std::string& nom) {
     return MemeListe(ListeDeTaches{liste.favorite, nom}, liste);
   });
-}
-
-std::string Date(std::int64_t secondes) {
-  const platform::LocalDateTime l = platform::ToLocal(secondes);
-  char texte[64];
-  std::snprintf(texte, sizeof texte, "le %02d/%02d/%04d à %02d:%02d", l.day, l.month, l.year,
-                l.hour, l.minute);
-  return texte;
 }
 
 }  // namespace
@@ -110,9 +100,10 @@ std::string LigneEtat(const EtatListe& etat, std::optional<int> jours) {
   std::string ligne = (etat.liste.favorite ? "Tâche favorite " : "Fichier de tâches ") +
                       Guillemets(etat.liste.nom) + " : ";
   if (!etat.derniere) return ligne + "aucune exécution dans l'historique.";
-  ligne += "dernière exécution " + Date(*etat.derniere) + ", " + TexteIssue(etat.issue) + " ; ";
+  ligne += "dernière exécution " + DateEnClair(*etat.derniere) + ", " + TexteIssue(etat.issue) +
+           " ; ";
   if (!etat.derniereReussite) return ligne + "aucune réussite dans l'historique.";
-  ligne += "dernière réussite " + Date(*etat.derniereReussite) + ".";
+  ligne += "dernière réussite " + DateEnClair(*etat.derniereReussite) + ".";
   if (jours && etat.reussiteTropAncienne) {
     ligne += " Aucune réussite depuis " + std::to_string(*jours) +
              (*jours > 1 ? " jours." : " jour.");
