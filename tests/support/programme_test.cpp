@@ -18,6 +18,8 @@
 //                                      `petit-enfant-tenace` in the grandchild only
 //   programme_test lache FILE          the same, but ends with 0 at once, its grandchild running
 //   programme_test dort READY [tenace] creates READY, then waits until it is ended
+//   programme_test dit CODE ARG...     writes each ARG on a line of its own to its standard output,
+//                                      then "fin" to its standard error, and ends with CODE
 //   programme_test attend READY GO     creates READY, waits until GO exists, then ends with 0
 //   programme_test verrou DIR KEY READY GO [tue]
 //                                      tries the run lock KEY in DIR, writes to READY "pris N"
@@ -181,6 +183,12 @@ int main(int argc, char** argv) {
     if (!in) return 104;
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return Write(args[2], content);
+  }
+  if (command == "dit" && args.size() >= 2) {
+    for (std::size_t i = 2; i < args.size(); ++i) std::printf("%s\n", args[i].c_str());
+    std::fflush(stdout);
+    std::fprintf(stderr, "fin\n");
+    return std::stoi(args[1]);
   }
   if (command == "crash") Killed();
   if (command == "wait" && args.size() == 2) {
