@@ -41,8 +41,7 @@ std::string LockFileName(const std::string& key) {
     shown += safe ? c : '_';
   }
   char digest[24];
-  std::snprintf(digest, sizeof digest, "%016llx",
-                static_cast<unsigned long long>(Digest(key)));
+  std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(Digest(key)));
   return shown + "-" + digest + ".lock";
 }
 

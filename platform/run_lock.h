@@ -69,9 +69,9 @@ struct LockHolder {
 
 struct LockResult {
   LockStatus status = LockStatus::kFailed;
-  RunLock lock;        // kHeld: the lock
-  LockHolder holder;   // kAlreadyRunning: who holds it, as far as its file tells
-  std::string file;    // the lock file
+  RunLock lock;            // kHeld: the lock
+  LockHolder holder;       // kAlreadyRunning: who holds it, as far as its file tells
+  std::string file;        // the lock file
   std::int32_t error = 0;  // kFailed: the system's error code; -1 when something else than a
                            // regular file stands under the lock file's name
 };

@@ -136,8 +136,8 @@ std::string DateEnClair(std::int64_t secondes) {
 
 std::string DateIso8601(std::int64_t secondes) {
   const platform::LocalDateTime l = platform::ToLocal(secondes);
-  const std::int64_t local = JoursDepuisEpoque(l.year, l.month, l.day) * 86400 +
-                             l.hour * 3600 + l.minute * 60 + l.second;
+  const std::int64_t local =
+      JoursDepuisEpoque(l.year, l.month, l.day) * 86400 + l.hour * 3600 + l.minute * 60 + l.second;
   // The offset in whole minutes: the local time of a zone whose offset has seconds (mean solar
   // time, before 1900) is written to the minute.
   const std::int64_t decalage = (local - secondes) / 60;

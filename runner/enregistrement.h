@@ -28,13 +28,13 @@ namespace quernel {
 
 // One active line of the run.
 struct TacheExecutee {
-  int numero = 0;        // its number in the task list, from 1
-  std::string ligne;     // the line as written
-  std::string genre;     // its keyword without the separator: "CopieDossier", "Exec"...
+  int numero = 0;     // its number in the task list, from 1
+  std::string ligne;  // the line as written
+  std::string genre;  // its keyword without the separator: "CopieDossier", "Exec"...
   std::int64_t copies = 0;
   std::int64_t supprimes = 0;
-  std::int64_t echecs = 0;             // the files that could not be copied, deleted or changed
-  std::vector<std::string> erreurs;    // the task's error lines, as the report has them
+  std::int64_t echecs = 0;           // the files that could not be copied, deleted or changed
+  std::vector<std::string> erreurs;  // the task's error lines, as the report has them
   bool operator==(const TacheExecutee&) const = default;
 };
 

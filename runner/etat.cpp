@@ -54,8 +54,8 @@ std::vector<EtatListe> EtatDesListes(const std::vector<EntreeHistorique>& histor
     for (const bool favorite : {true, false}) {
       std::vector<ListeDeTaches> deCeGenre;
       for (const EntreeHistorique& h : historique) {
-        for (const std::string& nom : favorite ? h.enregistrement.favorites
-                                               : h.enregistrement.fichiers) {
+        for (const std::string& nom :
+             favorite ? h.enregistrement.favorites : h.enregistrement.fichiers) {
           const ListeDeTaches l{favorite, nom};
           if (std::none_of(deCeGenre.begin(), deCeGenre.end(),
                            [&](const ListeDeTaches& d) { return MemeListe(d, l); })) {
@@ -89,8 +89,8 @@ std::vector<EtatListe> EtatDesListes(const std::vector<EntreeHistorique>& histor
     etat.reussiteTropAncienne =
         jours && etat.derniereReussite &&
         maintenant - *etat.derniereReussite > static_cast<std::int64_t>(*jours) * 86400;
-    etat.bon = etat.derniere && etat.issue == IssueExecution::ToutReussi &&
-               !etat.reussiteTropAncienne;
+    etat.bon =
+        etat.derniere && etat.issue == IssueExecution::ToutReussi && !etat.reussiteTropAncienne;
     etats.push_back(etat);
   }
   return etats;
@@ -100,13 +100,13 @@ std::string LigneEtat(const EtatListe& etat, std::optional<int> jours) {
   std::string ligne = (etat.liste.favorite ? "Tâche favorite " : "Fichier de tâches ") +
                       Guillemets(etat.liste.nom) + " : ";
   if (!etat.derniere) return ligne + "aucune exécution dans l'historique.";
-  ligne += "dernière exécution " + DateEnClair(*etat.derniere) + ", " + TexteIssue(etat.issue) +
-           " ; ";
+  ligne +=
+      "dernière exécution " + DateEnClair(*etat.derniere) + ", " + TexteIssue(etat.issue) + " ; ";
   if (!etat.derniereReussite) return ligne + "aucune réussite dans l'historique.";
   ligne += "dernière réussite " + DateEnClair(*etat.derniereReussite) + ".";
   if (jours && etat.reussiteTropAncienne) {
-    ligne += " Aucune réussite depuis " + std::to_string(*jours) +
-             (*jours > 1 ? " jours." : " jour.");
+    ligne +=
+        " Aucune réussite depuis " + std::to_string(*jours) + (*jours > 1 ? " jours." : " jour.");
   }
   return ligne;
 }

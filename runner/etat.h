@@ -29,9 +29,9 @@ bool MemeListe(const ListeDeTaches& liste, const ListeDeTaches& demandee);
 
 struct EtatListe {
   ListeDeTaches liste;
-  std::optional<std::int64_t> derniere;          // start of its last run
+  std::optional<std::int64_t> derniere;               // start of its last run
   IssueExecution issue = IssueExecution::ToutReussi;  // what came of it
-  std::optional<std::int64_t> derniereReussite;  // start of its last run where all succeeded
+  std::optional<std::int64_t> derniereReussite;       // start of its last run where all succeeded
   // A number of days was asked for, and the last success started longer ago than as many
   // periods of 24 hours before now.
   bool reussiteTropAncienne = false;

@@ -52,9 +52,9 @@ std::string Horodatage(std::int64_t secondes) {
   int jour = 0;
   DateCivile(jours, annee, mois, jour);
   char texte[48];
-  std::snprintf(texte, sizeof texte, "%04lld%02d%02dT%02d%02d%02dZ",
-                static_cast<long long>(annee), mois, jour, static_cast<int>(reste / 3600),
-                static_cast<int>(reste / 60 % 60), static_cast<int>(reste % 60));
+  std::snprintf(texte, sizeof texte, "%04lld%02d%02dT%02d%02d%02dZ", static_cast<long long>(annee),
+                mois, jour, static_cast<int>(reste / 3600), static_cast<int>(reste / 60 % 60),
+                static_cast<int>(reste % 60));
   return texte;
 }
 
@@ -217,16 +217,16 @@ ResultatHistorique EcritHistorique(const std::string& dossierAppData, std::strin
     // runs that chose the same name, the second takes the next.
     platform::TemporaryFile copie = platform::TemporaryFile::Create(f);
     if (!copie.ok() || !copie.Write(rapport) || !copie.Sync()) {
-      r.message = Echec("la copie du rapport n'a pas pu être écrite dans " + Guillemets(dossier) +
-                        ".");
+      r.message =
+          Echec("la copie du rapport n'a pas pu être écrite dans " + Guillemets(dossier) + ".");
       return r;
     }
     const platform::CommitStatus nomme = copie.Commit(nomRapport, false);
     if (nomme == platform::CommitStatus::kTargetExists) continue;
     if (nomme != platform::CommitStatus::kOk) {
-      r.message = Echec("la copie du rapport " +
-                        Guillemets(platform::JoinPath(dossier, nomRapport)) +
-                        " n'a pas pu être nommée.");
+      r.message =
+          Echec("la copie du rapport " + Guillemets(platform::JoinPath(dossier, nomRapport)) +
+                " n'a pas pu être nommée.");
       return r;
     }
 
@@ -301,8 +301,8 @@ std::vector<EntreeHistorique> LisHistorique(const std::string& dossierAppData) {
   if (!f.ok() || !ListePaires(f, paires)) return entrees;
   for (auto it = paires.rbegin(); it != paires.rend(); ++it) {
     if (!it->second.rapport || !it->second.enregistrement) continue;
-    const std::optional<std::string> texte = LisFichier(
-        platform::JoinPath(dossier, it->first + std::string(kExtensionEnregistrement)));
+    const std::optional<std::string> texte =
+        LisFichier(platform::JoinPath(dossier, it->first + std::string(kExtensionEnregistrement)));
     if (!texte) continue;
     std::optional<EnregistrementExecution> e = EnregistrementDepuisJson(*texte);
     if (!e) continue;

@@ -41,8 +41,8 @@ std::string NomHistorique(const EnregistrementExecution& e, int rang = 1);
 
 // What came of writing a run's history.
 struct ResultatHistorique {
-  bool ecrit = false;   // the pair stands whole
-  std::string nom;      // its name, without extension, when written
+  bool ecrit = false;  // the pair stands whole
+  std::string nom;     // its name, without extension, when written
   // A French sentence when something went wrong: why nothing was written, or what was left
   // undone once the pair was written (older runs not deleted, the disk not confirming). Empty
   // otherwise.

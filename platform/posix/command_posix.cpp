@@ -74,9 +74,8 @@ CommandResult RunCommand(const std::vector<std::string>& arguments) {
   r.started = true;
   char tampon[4096];
   for (;;) {
-    const ssize_t n = RetryOnInterrupt([&] {
-      return ::read(NativeAccess::Fd(lecture), tampon, sizeof tampon);
-    });
+    const ssize_t n =
+        RetryOnInterrupt([&] { return ::read(NativeAccess::Fd(lecture), tampon, sizeof tampon); });
     if (n <= 0) break;
     r.output.append(tampon, static_cast<std::size_t>(n));
   }

@@ -102,11 +102,13 @@ LockResult TryLock(const std::string& folder, const std::string& key) {
     return r;
   }
   char holder[64];
-  const int n = std::snprintf(holder, sizeof holder, "%lld %lld\n",
-                              static_cast<long long>(::getpid()),
-                              static_cast<long long>(std::time(nullptr)));
+  const int n =
+      std::snprintf(holder, sizeof holder, "%lld %lld\n", static_cast<long long>(::getpid()),
+                    static_cast<long long>(std::time(nullptr)));
   // Only a help for the refused run's message: the lock holds whether it is written or not.
-  if (::ftruncate(fd, 0) == 0) (void)WriteAll(fd, std::string_view(holder, static_cast<std::size_t>(n)));
+  if (::ftruncate(fd, 0) == 0) {
+    (void)WriteAll(fd, std::string_view(holder, static_cast<std::size_t>(n)));
+  }
   r.status = LockStatus::kHeld;
   NativeAccess::Handle(r.lock) = std::move(h);
   return r;

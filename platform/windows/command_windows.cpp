@@ -13,8 +13,8 @@ namespace {
 // The console tools write in the OEM code page when their output is no console.
 std::string FromOemCodePage(const std::string& bytes) {
   if (bytes.empty()) return bytes;
-  const int n = MultiByteToWideChar(CP_OEMCP, 0, bytes.data(), static_cast<int>(bytes.size()),
-                                    nullptr, 0);
+  const int n =
+      MultiByteToWideChar(CP_OEMCP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
   if (n <= 0) return bytes;
   std::wstring wide(static_cast<std::size_t>(n), L'\0');
   MultiByteToWideChar(CP_OEMCP, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(), n);
@@ -53,9 +53,9 @@ CommandResult RunCommand(const std::vector<std::string>& arguments) {
   UniqueHandle lecture = NativeAccess::Adopt(readEnd);
   UniqueHandle ecriture = NativeAccess::Adopt(writeEnd);
   SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-  UniqueHandle nul = NativeAccess::Adopt(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ |
-                                                     FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING,
-                                                     0, nullptr));
+  UniqueHandle nul =
+      NativeAccess::Adopt(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      &inheritable, OPEN_EXISTING, 0, nullptr));
 
   // Only the pipe and NUL are handed to the command, whatever else this process holds open and
   // inheritable.

@@ -115,10 +115,10 @@ LockResult TryLock(const std::string& folder, const std::string& key) {
   // A link in its place is opened itself, and refused below: the holder writes into the file.
   // The handle is not inheritable: a program the run starts, which could outlive it, never holds
   // its lock.
-  UniqueHandle h = NativeAccess::Adopt(CreateFileW(
-      native->c_str(), GENERIC_READ | GENERIC_WRITE,
-      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  UniqueHandle h = NativeAccess::Adopt(
+      CreateFileW(native->c_str(), GENERIC_READ | GENERIC_WRITE,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!h.valid()) {
     r.error = LastErrorCode();
     return r;

@@ -15,8 +15,8 @@ namespace {
 
 TEST(RunCommandTest, ArgumentsReachTheProgramAsTheyAreAndItsOutputComesBack) {
   const std::vector<std::string> awkward = {
-      "simple", "deux mots", "", "\"guillemets\"", "a\\b", "fin\\", "\\\"", "été à la mer",
-      "%PATH% $HOME * ?",
+      "simple",       "deux mots",        "", "\"guillemets\"", "a\\b", "fin\\", "\\\"",
+      "été à la mer", "%PATH% $HOME * ?",
   };
   std::vector<std::string> arguments = {test::TestProgram(), "dit", "3"};
   arguments.insert(arguments.end(), awkward.begin(), awkward.end());

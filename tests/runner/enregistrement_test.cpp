@@ -16,8 +16,9 @@ namespace {
 
 using namespace std::string_literals;
 
-constexpr std::int64_t k14Mars0130Utc = 1741915800;   // 2025-03-14 01:30:00 UTC, a Friday
-constexpr std::int64_t k26Octobre0030Utc = 1761438600;  // 02:30 CEST, half an hour before the change
+constexpr std::int64_t k14Mars0130Utc = 1741915800;  // 2025-03-14 01:30:00 UTC, a Friday
+constexpr std::int64_t k26Octobre0030Utc =
+    1761438600;  // 02:30 CEST, half an hour before the change
 
 EnregistrementExecution Exemple() {
   EnregistrementExecution e;
@@ -29,7 +30,8 @@ EnregistrementExecution Exemple() {
   e.arretee = false;
   TacheExecutee copie;
   copie.numero = 1;
-  copie.ligne = "CopieDossier|/home/léa/Photos|/mnt/sauvegarde|*|Inclure les sous-dossiers||TousAges";
+  copie.ligne =
+      "CopieDossier|/home/léa/Photos|/mnt/sauvegarde|*|Inclure les sous-dossiers||TousAges";
   copie.genre = "CopieDossier";
   copie.copies = 120;
   copie.echecs = 2;
@@ -103,9 +105,9 @@ TEST(EnregistrementTest, ALineOfAnyBytesComesBackExactly) {
   const std::string lignes[] = {
       "Exec|/bin/echo|a\tb\rc\x01\x7f\"\\",
       "CopieDossier|/src/\xE9t\xE9|/dst|*|||TousAges",  // Latin-1, not UTF-8
-      "Exec|x|\xC3",                                      // cut short
+      "Exec|x|\xC3",                                    // cut short
       "Exec|x|\0y"s,
-      "Exec|x|\xED\xA0\x80",                              // a surrogate as UTF-8
+      "Exec|x|\xED\xA0\x80",  // a surrogate as UTF-8
   };
   for (const std::string& ligne : lignes) {
     EnregistrementExecution e = Exemple();
@@ -135,12 +137,15 @@ TEST(EnregistrementTest, TheBase64KeyOfALineThatIsNotUtf8) {
 
 TEST(EnregistrementTest, OtherTextsThatAreNotUtf8AreWrittenWithReplacements) {
   EnregistrementExecution e = Exemple();
-  e.fichiers = {"/t\xE2" "ches/a.txt"};
+  e.fichiers = {
+      "/t\xE2"
+      "ches/a.txt"};
   e.taches[0].erreurs = {"ERREUR \xFF"};
   const std::optional<EnregistrementExecution> relu =
       EnregistrementDepuisJson(EnregistrementEnJson(e));
   ASSERT_TRUE(relu.has_value());
-  EXPECT_EQ(relu->fichiers, std::vector<std::string>{"/t\xEF\xBF\xBD" "ches/a.txt"});
+  EXPECT_EQ(relu->fichiers, std::vector<std::string>{"/t\xEF\xBF\xBD"
+                                                     "ches/a.txt"});
   EXPECT_EQ(relu->taches[0].erreurs, std::vector<std::string>{"ERREUR \xEF\xBF\xBD"});
 }
 
@@ -203,8 +208,8 @@ TEST(DateIso8601Test, LocalTimeWithItsOffset) {
   };
   const Cas cas[] = {
       {k14Mars0130Utc, "2025-03-14T02:30:00+01:00"},
-      {1751328000, "2025-07-01T02:00:00+02:00"},               // summer
-      {k26Octobre0030Utc, "2025-10-26T02:30:00+02:00"},         // the hour that comes twice
+      {1751328000, "2025-07-01T02:00:00+02:00"},         // summer
+      {k26Octobre0030Utc, "2025-10-26T02:30:00+02:00"},  // the hour that comes twice
       {k26Octobre0030Utc + 3600, "2025-10-26T02:30:00+01:00"},
       {0, "1970-01-01T01:00:00+01:00"},
       {951782400, "2000-02-29T01:00:00+01:00"},
@@ -263,13 +268,24 @@ TEST(IssueTest, WhatCameOfARun) {
       {"nothing failed", 0, false, {tache(0, {})}, IssueExecution::ToutReussi},
       {"no task at all", 0, false, {}, IssueExecution::ToutReussi},
       {"only the report was not written", 3, false, {tache(0, {})}, IssueExecution::ToutReussi},
-      {"files failed", 1, false, {tache(0, {}), tache(2, {"ERREUR a", "ERREUR b"})},
+      {"files failed",
+       1,
+       false,
+       {tache(0, {}), tache(2, {"ERREUR a", "ERREUR b"})},
        IssueExecution::FichiersEnEchec},
-      {"files failed, report not written", 3, false, {tache(1, {"ERREUR a"})},
+      {"files failed, report not written",
+       3,
+       false,
+       {tache(1, {"ERREUR a"})},
        IssueExecution::FichiersEnEchec},
-      {"a task failed without files", 1, false, {tache(0, {"ERREUR CreateDirUTF8( \"/x\" )."})},
+      {"a task failed without files",
+       1,
+       false,
+       {tache(0, {"ERREUR CreateDirUTF8( \"/x\" )."})},
        IssueExecution::TacheEchouee},
-      {"a task failed after files failed", 1, false,
+      {"a task failed after files failed",
+       1,
+       false,
        {tache(3, {"ERREUR a"}), tache(0, {"ERREUR Exec( \"x\", \"\" )."})},
        IssueExecution::TacheEchouee},
       {"the status says a task failed", 1, false, {tache(0, {})}, IssueExecution::TacheEchouee},
@@ -292,8 +308,13 @@ TEST(IssueTest, WhatCameOfARun) {
 // The vectors of RFC 4648, section 10, and what is not that form.
 TEST(Base64Test, TheVectorsOfTheRfcAndWhatIsNotBase64) {
   const std::pair<const char*, const char*> vecteurs[] = {
-      {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
   };
   for (const auto& [octets, texte] : vecteurs) {
     EXPECT_EQ(EnBase64(octets), texte);
@@ -305,8 +326,8 @@ TEST(Base64Test, TheVectorsOfTheRfcAndWhatIsNotBase64) {
     return s;
   }();
   EXPECT_EQ(DepuisBase64(EnBase64(tous)), tous);
-  const char* refuses[] = {"Zg",   "Zg=",  "Z===", "====", "Zg==Zg==", "Zm9v\n", "Zm-v",
-                           "Zh==", "Zm9=", "Zg=a", "Z=g="};
+  const char* refuses[] = {"Zg",   "Zg=",  "Z===", "====", "Zg==Zg==", "Zm9v\n",
+                           "Zm-v", "Zh==", "Zm9=", "Zg=a", "Z=g="};
   for (const char* t : refuses) EXPECT_EQ(DepuisBase64(t), std::nullopt) << t;
 }
 

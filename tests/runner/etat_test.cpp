@@ -67,19 +67,20 @@ const std::vector<EntreeHistorique> kHistorique = {
 
 TEST(EtatTest, EveryListOfTheHistoryWithoutNames) {
   const ReponseEtat r = Etat(kHistorique, {}, std::nullopt, kMaintenant);
-  EXPECT_EQ(r.lignes,
-            (std::vector<std::string>{
-                "Tâche favorite \"nuit.txt\" : dernière exécution le 13/03/2025 à 02:30, arrêtée ; "
-                "aucune réussite dans l'historique.",
-                "Tâche favorite \"photos.txt\" : dernière exécution le 15/03/2025 à 02:30, des "
-                "fichiers ont échoué ; dernière réussite le 14/03/2025 à 02:30.",
-                "Tâche favorite \"sauvegarde.txt\" : dernière exécution le 14/03/2025 à 03:30, tout "
-                "a réussi ; dernière réussite le 14/03/2025 à 03:30.",
-                "Fichier de tâches \"/t/a.txt\" : dernière exécution le 12/03/2025 à 02:30, une "
-                "tâche a échoué ; aucune réussite dans l'historique.",
-                "Fichier de tâches \"/t/b.txt\" : dernière exécution le 14/03/2025 à 03:30, tout a "
-                "réussi ; dernière réussite le 14/03/2025 à 03:30.",
-            }));
+  EXPECT_EQ(
+      r.lignes,
+      (std::vector<std::string>{
+          "Tâche favorite \"nuit.txt\" : dernière exécution le 13/03/2025 à 02:30, arrêtée ; "
+          "aucune réussite dans l'historique.",
+          "Tâche favorite \"photos.txt\" : dernière exécution le 15/03/2025 à 02:30, des "
+          "fichiers ont échoué ; dernière réussite le 14/03/2025 à 02:30.",
+          "Tâche favorite \"sauvegarde.txt\" : dernière exécution le 14/03/2025 à 03:30, tout "
+          "a réussi ; dernière réussite le 14/03/2025 à 03:30.",
+          "Fichier de tâches \"/t/a.txt\" : dernière exécution le 12/03/2025 à 02:30, une "
+          "tâche a échoué ; aucune réussite dans l'historique.",
+          "Fichier de tâches \"/t/b.txt\" : dernière exécution le 14/03/2025 à 03:30, tout a "
+          "réussi ; dernière réussite le 14/03/2025 à 03:30.",
+      }));
   EXPECT_FALSE(r.toutBon);
 }
 
@@ -94,8 +95,10 @@ TEST(EtatTest, VerdictOfTheNamedLists) {
   const Cas cas[] = {
       {"last run succeeded", {Favorite("sauvegarde.txt")}, std::nullopt, true},
       {"two that succeeded", {Favorite("sauvegarde.txt"), Fichier("/t/b.txt")}, std::nullopt, true},
-      {"one of them failed last", {Favorite("sauvegarde.txt"), Favorite("photos.txt")},
-       std::nullopt, false},
+      {"one of them failed last",
+       {Favorite("sauvegarde.txt"), Favorite("photos.txt")},
+       std::nullopt,
+       false},
       {"stopped", {Favorite("nuit.txt")}, std::nullopt, false},
       {"never run", {Favorite("inconnue.txt")}, std::nullopt, false},
       {"a favourite is not a file of that name", {Fichier("sauvegarde.txt")}, std::nullopt, false},

@@ -20,7 +20,7 @@ using namespace std::string_literals;
 using test::ListTree;
 using test::ScopedTempDir;
 
-constexpr std::int64_t k14Mars0130Utc = 1741915800;    // 2025-03-14 01:30:00 UTC
+constexpr std::int64_t k14Mars0130Utc = 1741915800;     // 2025-03-14 01:30:00 UTC
 constexpr std::int64_t k26Octobre0030Utc = 1761438600;  // 02:30 CEST, then 02:30 CET an hour later
 
 EnregistrementExecution Execution(std::int64_t debut, std::vector<std::string> favorites = {},
@@ -39,9 +39,7 @@ EnregistrementExecution Execution(std::int64_t debut, std::vector<std::string> f
 }
 
 // The names of the files of the history folder, sorted.
-std::vector<std::string> Fichiers(const ScopedTempDir& t) {
-  return ListTree(t.Path("Historique"));
-}
+std::vector<std::string> Fichiers(const ScopedTempDir& t) { return ListTree(t.Path("Historique")); }
 
 TEST(NomHistoriqueTest, StartInUtcThenWhatRan) {
   const std::string longue(200, 'a');
@@ -59,17 +57,18 @@ TEST(NomHistoriqueTest, StartInUtcThenWhatRan) {
   const Cas cas[] = {
       {"a favourite, .txt taken off", Execution(k14Mars0130Utc, {"sauvegarde.txt"}), 1,
        "20250314T013000Z sauvegarde"},
-      {"a task file by its name alone", Execution(k14Mars0130Utc, {}, {"/home/léa/Tâches/Photos.TXT"}),
-       1, "20250314T013000Z Photos"},
-      {"favourites, then files", Execution(k14Mars0130Utc, {"b.txt", "a"}, {"/x/c.txt.txt", "/y/d.doc"}),
-       1, "20250314T013000Z b, a, c.txt, d.doc"},
-      {"a list from no file", Execution(k14Mars0130Utc), 1,
-       "20250314T013000Z Liste des tâches"},
+      {"a task file by its name alone",
+       Execution(k14Mars0130Utc, {}, {"/home/léa/Tâches/Photos.TXT"}), 1,
+       "20250314T013000Z Photos"},
+      {"favourites, then files",
+       Execution(k14Mars0130Utc, {"b.txt", "a"}, {"/x/c.txt.txt", "/y/d.doc"}), 1,
+       "20250314T013000Z b, a, c.txt, d.doc"},
+      {"a list from no file", Execution(k14Mars0130Utc), 1, "20250314T013000Z Liste des tâches"},
       {"the second run of that name in the second", Execution(k14Mars0130Utc, {"s.txt"}), 2,
        "20250314T013000Z-02 s"},
       {"the last one", Execution(k14Mars0130Utc, {"s.txt"}), 99, "20250314T013000Z-99 s"},
-      {"bytes no file name may hold", Execution(k14Mars0130Utc, {"a<b>c:d\"e|f?g*h\\i\x01j\x7fk"}), 1,
-       "20250314T013000Z a_b_c_d_e_f_g_h_i_j_k"},
+      {"bytes no file name may hold", Execution(k14Mars0130Utc, {"a<b>c:d\"e|f?g*h\\i\x01j\x7fk"}),
+       1, "20250314T013000Z a_b_c_d_e_f_g_h_i_j_k"},
       {"bytes that are not UTF-8", Execution(k14Mars0130Utc, {"\xE9t\xE9.txt", "ok\xC3"}), 1,
        "20250314T013000Z _t_, ok_"},
       {"accents kept", Execution(k14Mars0130Utc, {"Été à la mer.txt"}), 1,
@@ -93,7 +92,7 @@ TEST(NomHistoriqueTest, StartInUtcThenWhatRan) {
 TEST(NomHistoriqueTest, NamesSortByStartTime) {
   const std::vector<std::string> dansLOrdre = {
       NomHistorique(Execution(k26Octobre0030Utc - 86400, {"z"})),
-      NomHistorique(Execution(k26Octobre0030Utc, {"z"})),       // 02:30 CEST
+      NomHistorique(Execution(k26Octobre0030Utc, {"z"})),  // 02:30 CEST
       NomHistorique(Execution(k26Octobre0030Utc, {"z"}), 2),
       NomHistorique(Execution(k26Octobre0030Utc, {"z"}), 10),
       NomHistorique(Execution(k26Octobre0030Utc + 1800, {"a"})),  // 02:00 CET, later
@@ -185,11 +184,7 @@ TEST(HistoriqueTest, TheReportOfARunIsReadByItsNameOnly) {
   t.WriteFile("Historique/20250314T013000Z a.txt", "rapport");
   EXPECT_EQ(LisRapportHistorique(t.path(), "20250314T013000Z a"), "rapport");
   const std::string refuses[] = {
-      "20250314T013000Z ../../secret",
-      "20250314T013000Z a/../../secret",
-      "../secret",
-      "secret",
-      "",
+      "20250314T013000Z ../../secret", "20250314T013000Z a/../../secret", "../secret", "secret", "",
   };
   for (const std::string& nom : refuses) {
     EXPECT_EQ(LisRapportHistorique(t.path(), nom), std::nullopt) << nom;
@@ -269,7 +264,8 @@ TEST(HistoriqueTest, TheFolderIsMadeWithItsParents) {
   ScopedTempDir t;
   const std::string donnees = t.Path("données/quernel");
   EXPECT_EQ(DossierHistorique(donnees), t.Path("données/quernel/Historique"));
-  EXPECT_EQ(DossierHistorique(donnees + test::WithDelims("/")), t.Path("données/quernel/Historique"));
+  EXPECT_EQ(DossierHistorique(donnees + test::WithDelims("/")),
+            t.Path("données/quernel/Historique"));
   ASSERT_TRUE(EcritHistorique(donnees, "r", Execution(k14Mars0130Utc, {"a"})).ecrit);
   EXPECT_EQ(LisHistorique(donnees).size(), 1u);
 }

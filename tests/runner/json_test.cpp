@@ -23,21 +23,21 @@ TEST(Utf8Test, ValidityAsRfc3629HasIt) {
   const Cas cas[] = {
       {"", true},
       {"abc", true},
-      {"\xC3\xA9t\xC3\xA9", true},          // "été"
-      {"\xE2\x82\xAC", true},              // U+20AC
-      {"\xF0\x9F\x98\x80", true},          // U+1F600
-      {"\xF4\x8F\xBF\xBF", true},          // U+10FFFF
-      {"\xED\x9F\xBF", true},              // U+D7FF, just below the surrogates
-      {"\xC3", false},                     // cut short
-      {"\xE2\x82", false},                 // cut short
-      {"\x80", false},                     // a continuation byte alone
-      {"\xC0\x80", false},                 // overlong NUL
-      {"\xC1\xBF", false},                 // overlong
-      {"\xE0\x80\xAF", false},             // overlong '/'
-      {"\xF0\x80\x80\xAF", false},         // overlong
-      {"\xED\xA0\x80", false},             // U+D800, a surrogate
-      {"\xED\xBF\xBF", false},             // U+DFFF
-      {"\xF4\x90\x80\x80", false},         // above U+10FFFF
+      {"\xC3\xA9t\xC3\xA9", true},  // "été"
+      {"\xE2\x82\xAC", true},       // U+20AC
+      {"\xF0\x9F\x98\x80", true},   // U+1F600
+      {"\xF4\x8F\xBF\xBF", true},   // U+10FFFF
+      {"\xED\x9F\xBF", true},       // U+D7FF, just below the surrogates
+      {"\xC3", false},              // cut short
+      {"\xE2\x82", false},          // cut short
+      {"\x80", false},              // a continuation byte alone
+      {"\xC0\x80", false},          // overlong NUL
+      {"\xC1\xBF", false},          // overlong
+      {"\xE0\x80\xAF", false},      // overlong '/'
+      {"\xF0\x80\x80\xAF", false},  // overlong
+      {"\xED\xA0\x80", false},      // U+D800, a surrogate
+      {"\xED\xBF\xBF", false},      // U+DFFF
+      {"\xF4\x90\x80\x80", false},  // above U+10FFFF
       {"\xF5\x80\x80\x80", false},
       {"\xFF", false},
       {"a\xC3(b", false},
@@ -47,7 +47,10 @@ TEST(Utf8Test, ValidityAsRfc3629HasIt) {
 
 TEST(Utf8Test, EachInvalidByteBecomesOneReplacementCharacter) {
   EXPECT_EQ(RemplaceUtf8Invalide("\xC3\xA9t\xC3\xA9"), "\xC3\xA9t\xC3\xA9");
-  EXPECT_EQ(RemplaceUtf8Invalide("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(RemplaceUtf8Invalide("a\xFF"
+                                 "b"),
+            "a\xEF\xBF\xBD"
+            "b");
   EXPECT_EQ(RemplaceUtf8Invalide("\xE2\x82"), "\xEF\xBF\xBD\xEF\xBF\xBD");
   EXPECT_EQ(RemplaceUtf8Invalide("\xC3\xC3\xA9"), "\xEF\xBF\xBD\xC3\xA9");
 }
@@ -106,22 +109,23 @@ TEST(LisJsonTest, RefusesWhatIsNotStrictJson) {
       "truex",
       "True",
       "\"abc",
-      "\"a\x01" "b\"",            // a raw control byte
+      "\"a\x01"
+      "b\"",  // a raw control byte
       "\"a\nb\"",
-      "\"\xC3\"",                 // invalid UTF-8
-      "\"\xED\xA0\x80\"",         // a surrogate written as UTF-8
-      "\"\\ud800\"",              // an unpaired high surrogate
-      "\"\\udc00\"",              // a low surrogate alone
+      "\"\xC3\"",          // invalid UTF-8
+      "\"\xED\xA0\x80\"",  // a surrogate written as UTF-8
+      "\"\\ud800\"",       // an unpaired high surrogate
+      "\"\\udc00\"",       // a low surrogate alone
       "\"\\ud800\\u0041\"",
       "\"\\ud800\\n\"",
       "\"\\x41\"",
       "\"\\u12\"",
       "\"\\u12g4\"",
       "\"\\",
-      "\xEF\xBB\xBF{}",           // a byte-order mark
+      "\xEF\xBB\xBF{}",  // a byte-order mark
       "\x00{}"s,
       "{}\x00"s,
-      "\f{}",                     // a form feed is no JSON blank
+      "\f{}",  // a form feed is no JSON blank
       Imbrication(kProfondeurJsonMax + 1),
       "{\"a\":" + Imbrication(kProfondeurJsonMax) + "}",
   };
@@ -179,7 +183,10 @@ TEST(EcrisJsonTest, EscapesWhatAStringCannotHoldAsItIs) {
       {"\x01\x1f\x7f"s, "\"\\u0001\\u001f\\u007f\""},
       {"\0"s, "\"\\u0000\""},
       {"\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80", "\"\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80\""},
-      {"a\xFF" "b", "\"a\xEF\xBF\xBD" "b\""},
+      {"a\xFF"
+       "b",
+       "\"a\xEF\xBF\xBD"
+       "b\""},
       {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
   };
   for (const Cas& c : cas) {

@@ -72,8 +72,8 @@ TEST(VerrousTest, ARefusedRunIsToldWhoRunsAndHoldsNothing) {
   ASSERT_EQ(seconde.messages.size(), 1u);
   const std::string& m = seconde.messages[0];
   const std::string debut = "Le fichier de tâches \"" + autreNom +
-                            "\" est déjà en cours d'exécution (processus " +
-                            NumeroDeCeProcessus() + ", depuis le ";
+                            "\" est déjà en cours d'exécution (processus " + NumeroDeCeProcessus() +
+                            ", depuis le ";
   const std::string fin = ") : cette exécution n'a pas été lancée.";
   EXPECT_EQ(m.substr(0, debut.size()), debut) << m;
   ASSERT_GE(m.size(), debut.size() + fin.size()) << m;
