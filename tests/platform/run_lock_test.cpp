@@ -38,12 +38,19 @@ long OwnNumber() {
 #endif
 }
 
-// What `programme_test verrou` wrote once it tried the lock; empty when it did not within a minute.
+// What `programme_test verrou` (or `attend`) wrote once it tried the lock (or was ready); empty
+// when it did not within a minute. The file is read until it reads: under wine, a file just
+// named by another process was seen to read empty once, under load.
 std::string WaitForState(const std::string& file) {
-  for (int i = 0; i < 3000 && !test::Exists(file); ++i) {
+  std::string state;
+  for (int i = 0; i < 3000; ++i) {
+    if (test::Exists(file)) {
+      state = ReadFileBytes(file);
+      if (!state.empty()) break;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  return ReadFileBytes(file);
+  return state;
 }
 
 // The test program run in a thread of its own, waited for as a task's program is.
@@ -223,7 +230,9 @@ TEST(RunLockTest, ProgramsStartedMeanwhileDoNotInheritIt) {
   LockResult tenu = TryLock(dossier, cle);
   ASSERT_EQ(tenu.status, LockStatus::kHeld) << tenu.error;
   Enfant programme("attend " + Guillemets(t.Path("pret")) + " " + Guillemets(t.Path("va")));
-  WaitForState(t.Path("pret"));
+  for (int i = 0; i < 3000 && !test::Exists(t.Path("pret")); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   tenu.lock.Release();
   const LockResult repris = TryLock(dossier, cle);
   t.WriteFile("va");

@@ -158,8 +158,15 @@ TEST(SystemdTest, NamesThatSystemdWouldReadOtherwise) {
       << u.service;
 }
 
+// The files and calls of the systemd form, which only Linux uses: on Windows, the '\' of its
+// unit names ("quernel-a\x2db.txt.timer") is a delimiter, and such a file cannot be made.
 class SystemdFixture : public ::testing::Test {
  protected:
+  void SetUp() override {
+#ifdef _WIN32
+    GTEST_SKIP() << "the systemd form is Linux's: its unit names hold '\\', a delimiter here";
+#endif
+  }
   SystemdFixture() {
     env.commandes = &commandes;
     env.dossierUnites = t.Path("config/systemd/user");

@@ -18,8 +18,10 @@
 //                                      `petit-enfant-tenace` in the grandchild only
 //   programme_test lache FILE          the same, but ends with 0 at once, its grandchild running
 //   programme_test dort READY [tenace] creates READY, then waits until it is ended
-//   programme_test dit CODE ARG...     writes each ARG on a line of its own to its standard output,
-//                                      then "fin" to its standard error, and ends with CODE
+//   programme_test dit CODE ARG...     writes each ARG on a line of its own to its standard output
+//                                      (on Windows in the OEM code page, as the system's console
+//                                      tools write to a pipe), then "fin" to its standard error,
+//                                      and ends with CODE
 //   programme_test attend READY GO     creates READY, waits until GO exists, then ends with 0
 //   programme_test verrou DIR KEY READY GO [tue]
 //                                      tries the run lock KEY in DIR, writes to READY "pris N"
@@ -86,6 +88,21 @@ void WaitFor(const std::string& file) {
   while (!std::filesystem::exists(U8Path(file), ec)) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+}
+
+// `utf8` as the system's console tools write to a pipe: in the OEM code page on Windows.
+std::string OemText(const std::string& utf8) {
+#ifdef _WIN32
+  const std::wstring wide = U8Path(utf8).wstring();
+  const int n = WideCharToMultiByte(CP_OEMCP, 0, wide.data(), static_cast<int>(wide.size()),
+                                    nullptr, 0, nullptr, nullptr);
+  std::string oem(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+  WideCharToMultiByte(CP_OEMCP, 0, wide.data(), static_cast<int>(wide.size()), oem.data(), n,
+                      nullptr, nullptr);
+  return oem;
+#else
+  return utf8;
+#endif
 }
 
 // Ends as a killed program does: no destructor runs, nothing is given back but by the system.
@@ -185,7 +202,7 @@ int main(int argc, char** argv) {
     return Write(args[2], content);
   }
   if (command == "dit" && args.size() >= 2) {
-    for (std::size_t i = 2; i < args.size(); ++i) std::printf("%s\n", args[i].c_str());
+    for (std::size_t i = 2; i < args.size(); ++i) std::printf("%s\n", OemText(args[i]).c_str());
     std::fflush(stdout);
     std::fprintf(stderr, "fin\n");
     return std::stoi(args[1]);
