@@ -3,13 +3,15 @@
 # qt6-translations-l10n: the toolkit's own texts (choosers, standard buttons) in French.
 # libgtest-dev alone: GoogleTest's CMake package takes GMock's targets only when they are there,
 # and no test uses GMock; the benchmarks time whole processes (bench/), with no library.
+# python3-jsonschema: the check of the run records against docs/enregistrement.schema.json.
 quernel_packages="g++ cmake ninja-build pkg-config libgtest-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core qt6-translations-l10n"
+  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core qt6-translations-l10n
+  python3-jsonschema"
 # The Windows build and its tests (./test.sh windows): the MinGW-w64 cross compiler with the
 # "posix" thread model (the "win32" one has no std::mutex), GoogleTest's sources, and wine; NSIS
 # for the installer, and a virtual X server with xdotool to see the installed window open.
 quernel_windows_packages="g++-mingw-w64-x86-64-posix googletest wine wine64 cmake ninja-build
-  nsis xvfb xauth xdotool"
+  nsis xvfb xauth xdotool python3-jsonschema"
 # The fuzz targets (./test.sh fuzz): clang, then the libFuzzer and sanitizer runtimes of that very
 # clang (quernel_install_fuzz_deps), whatever its version.
 quernel_fuzz_packages="clang cmake ninja-build"

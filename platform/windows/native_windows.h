@@ -21,6 +21,7 @@
 
 #include "platform/folder.h"
 #include "platform/handle.h"
+#include "platform/run_lock.h"
 #include "platform/temp_file.h"
 
 namespace quernel::platform {
@@ -41,6 +42,7 @@ struct NativeAccess {
   static const std::string& Path(const Folder& f) { return f.path_; }
   static std::string& PathRef(Folder& f) { return f.path_; }
   static HANDLE Get(const TemporaryFile& t) { return Get(t.handle_); }
+  static UniqueHandle& Handle(RunLock& l) { return l.handle_; }
 };
 
 // UTF-16 of UTF-8 text; nullopt for bytes that are not UTF-8, which name no file.
