@@ -217,23 +217,6 @@ TEST(TemporaryName, HiddenUniqueAndSweptOnceLeft) {
   EXPECT_EQ(ReadFileBytes(user), "à moi");
 }
 
-#ifdef _WIN32
-// Where a leading dot hides nothing, the file of a living writer carries the hidden attribute.
-TEST(TemporaryName, HiddenByItsAttributeOnWindows) {
-  ScopedTempDir t;
-  const Folder d = Folder::Open(t.path());
-  TemporaryFile f = TemporaryFile::Create(d, 0666, true);
-  ASSERT_TRUE(f.ok());
-  const std::vector<std::string> left = CopyLeftovers(t.path());
-  ASSERT_EQ(left.size(), 1u);
-  const std::string path = t.Path(left.front());
-  const DWORD attributes =
-      GetFileAttributesW(std::filesystem::path(std::u8string(path.begin(), path.end())).c_str());
-  ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
-  EXPECT_NE(attributes & FILE_ATTRIBUTE_HIDDEN, 0u);
-}
-#endif
-
 TEST(TemporaryName, StaleOnesGoLiveOnesStay) {
   ScopedTempDir t;
   const std::string ancien = t.WriteFile(".quernel-copie-99999-3", "reste");
@@ -274,13 +257,22 @@ TEST(TemporaryName, KilledWritersFileGoesOnceItIsDead) {
   }
   const bool pretVu = test::Exists(pret);
   const int pendantLaVie = RemoveStaleTemporaries(Folder::Open(dossier));
-  const std::size_t restesVivants = CopyLeftovers(dossier).size();
+  const std::vector<std::string> restesVivants = CopyLeftovers(dossier);
+  // Where a leading dot hides nothing, the file carries the hidden attribute.
+  DWORD attributs = INVALID_FILE_ATTRIBUTES;
+  if (restesVivants.size() == 1) {
+    const std::string reste = dossier + "\\" + restesVivants.front();
+    attributs = GetFileAttributesW(
+        std::filesystem::path(std::u8string(reste.begin(), reste.end())).c_str());
+  }
   TerminateProcess(p.hProcess, 1);
   WaitForSingleObject(p.hProcess, INFINITE);
   CloseHandle(p.hProcess);
   ASSERT_TRUE(pretVu);
   EXPECT_EQ(pendantLaVie, 0);
-  EXPECT_EQ(restesVivants, 1u);
+  ASSERT_EQ(restesVivants.size(), 1u);
+  ASSERT_NE(attributs, INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(attributs & FILE_ATTRIBUTE_HIDDEN, 0u);
   EXPECT_EQ(RemoveStaleTemporaries(Folder::Open(dossier)), 1);
   EXPECT_TRUE(CopyLeftovers(dossier).empty());
 }
