@@ -1,11 +1,10 @@
 #include "platform/text_file.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cstdio>
 #include <string>
 #include <utility>
 
+#include "platform/common/temp_file_common.h"
 #include "platform/folder.h"
 #include "platform/paths.h"
 #include "platform/temp_file.h"
@@ -29,19 +28,6 @@ bool WriteInPlace(const std::wstring& path, std::string_view content) {
   const UniqueHandle file = NativeAccess::Adopt(CreateFileW(
       path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
   return file.valid() && WriteAll(NativeAccess::Get(file), content);
-}
-
-// A name of the temporary files' kind (IsTemporaryName), which no other writer takes at once.
-std::string HiddenName() {
-  static std::atomic<unsigned> counter{0};
-  LARGE_INTEGER ticks;
-  QueryPerformanceCounter(&ticks);
-  char name[64];
-  std::snprintf(name, sizeof name, ".quernel-tmp-%lu-%x-%lx",
-                static_cast<unsigned long>(GetCurrentProcessId()),
-                counter.fetch_add(1, std::memory_order_relaxed),
-                static_cast<unsigned long>(ticks.QuadPart & 0xfffff));
-  return name;
 }
 
 // Where the bytes of `path` really go: a link to a file is written through, as a plain create
@@ -89,7 +75,7 @@ WriteResult WriteFileAtomically(const std::string& path, std::string_view conten
   std::optional<std::wstring> hidden;
   UniqueHandle file;
   for (int attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
-    hidden = ChildPath(folder, HiddenName());
+    hidden = ChildPath(folder, internal::HiddenTemporaryName());
     if (!hidden) return status(WriteStatus::kFailed);
     file = NativeAccess::Adopt(CreateFileW(hidden->c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                            CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));

@@ -17,10 +17,12 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/common/temp_file_common.h"
 #include "platform/copy.h"
 #include "tests/support/temp_dir.h"
 
@@ -174,6 +176,47 @@ TEST(TemporaryName, OursOnly) {
   for (const auto& c : cases) EXPECT_EQ(IsTemporaryName(c.name), c.ours) << c.name;
 }
 
+// The one scheme both systems' temporary files (copies, reports) name themselves by: hidden,
+// never the same name twice however many threads ask, and what a killed writer leaves under it is
+// told from a user's file and swept.
+TEST(TemporaryName, HiddenUniqueAndSweptOnceLeft) {
+  constexpr int kThreads = 4;
+  constexpr int kEach = 500;
+  std::vector<std::vector<std::string>> made(kThreads);
+  {
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+      threads.emplace_back([&made, i] {
+        for (int n = 0; n < kEach; ++n) made[i].push_back(internal::HiddenTemporaryName());
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+  }
+  std::set<std::string> names;
+  for (const std::vector<std::string>& some : made) {
+    for (const std::string& name : some) {
+      EXPECT_EQ(name.front(), '.') << name;
+      EXPECT_TRUE(IsTemporaryName(name)) << name;
+      EXPECT_TRUE(names.insert(name).second) << name << " made twice";
+    }
+  }
+
+  // Left as a killed writer leaves them: no one holds them any more.
+  ScopedTempDir t;
+  std::vector<std::string> left;
+  for (int i = 0; i < 3; ++i) {
+    left.push_back(internal::HiddenTemporaryName());
+    t.WriteFile(left.back(), "moitié");
+  }
+  const std::string user = t.WriteFile("notes.txt", "à moi");
+  const Folder d = Folder::Open(t.path());
+  for (const std::string& name : left) EXPECT_TRUE(IsStaleTemporary(d, name)) << name;
+  EXPECT_FALSE(IsStaleTemporary(d, "notes.txt"));
+  EXPECT_EQ(RemoveStaleTemporaries(d), 3);
+  EXPECT_TRUE(CopyLeftovers(t.path()).empty());
+  EXPECT_EQ(ReadFileBytes(user), "à moi");
+}
+
 TEST(TemporaryName, StaleOnesGoLiveOnesStay) {
   ScopedTempDir t;
   const std::string ancien = t.WriteFile(".quernel-copie-99999-3", "reste");
@@ -214,13 +257,22 @@ TEST(TemporaryName, KilledWritersFileGoesOnceItIsDead) {
   }
   const bool pretVu = test::Exists(pret);
   const int pendantLaVie = RemoveStaleTemporaries(Folder::Open(dossier));
-  const std::size_t restesVivants = CopyLeftovers(dossier).size();
+  const std::vector<std::string> restesVivants = CopyLeftovers(dossier);
+  // Where a leading dot hides nothing, the file carries the hidden attribute.
+  DWORD attributs = INVALID_FILE_ATTRIBUTES;
+  if (restesVivants.size() == 1) {
+    const std::string reste = dossier + "\\" + restesVivants.front();
+    attributs = GetFileAttributesW(
+        std::filesystem::path(std::u8string(reste.begin(), reste.end())).c_str());
+  }
   TerminateProcess(p.hProcess, 1);
   WaitForSingleObject(p.hProcess, INFINITE);
   CloseHandle(p.hProcess);
   ASSERT_TRUE(pretVu);
   EXPECT_EQ(pendantLaVie, 0);
-  EXPECT_EQ(restesVivants, 1u);
+  ASSERT_EQ(restesVivants.size(), 1u);
+  ASSERT_NE(attributs, INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(attributs & FILE_ATTRIBUTE_HIDDEN, 0u);
   EXPECT_EQ(RemoveStaleTemporaries(Folder::Open(dossier)), 1);
   EXPECT_TRUE(CopyLeftovers(dossier).empty());
 }
