@@ -118,10 +118,12 @@ struct TMaskList::Masque {
     return false;
   }
 
-  // `nom` is already folded. Every element but the star takes exactly one byte, so the greedy walk
-  // that, on a mismatch, returns to the last star and lets it take one byte more finds a match
-  // whenever one exists, in at most name-length x mask-length steps instead of retrying every
-  // position of every star.
+  // Each byte of `nom` is folded as it is compared: a buffer of folded names would have to be
+  // each thread's own, and a thread_local object with a destructor is freed before its destructor
+  // runs by MinGW's thread runtime. Every element but the star takes exactly one byte, so the
+  // greedy walk that, on a mismatch, returns to the last star and lets it take one byte more finds
+  // a match whenever one exists, in at most name-length x mask-length steps instead of retrying
+  // every position of every star.
   bool Correspond(std::string_view nom) const {
     if (nom.size() < longueurMin || (!sansMax && nom.size() > longueurMax)) return false;
     const std::size_t ne = elements.size();
@@ -134,7 +136,7 @@ struct TMaskList::Masque {
         reprise = p;
         continue;
       }
-      if (e < ne && Accepte(elements[e], static_cast<unsigned char>(nom[p]))) {
+      if (e < ne && Accepte(elements[e], Majuscule(static_cast<unsigned char>(nom[p])))) {
         ++e;
         ++p;
         continue;
@@ -228,12 +230,8 @@ int TMaskList::Count() const { return static_cast<int>(masques_.size()); }
 
 bool TMaskList::Matches(std::string_view nom) const {
   if (masques_.empty()) return true;
-  // One buffer per thread: a listing matches every name of a tree.
-  thread_local std::string plie;
-  plie.assign(nom);
-  for (char& c : plie) c = static_cast<char>(Majuscule(static_cast<unsigned char>(c)));
   for (const auto& m : masques_) {
-    if (m->Correspond(plie)) return true;
+    if (m->Correspond(nom)) return true;
   }
   return false;
 }

@@ -37,6 +37,10 @@ class TemporaryFile {
   // the disk: a folder of another form of the file system gives no file.
   [[nodiscard]] static TemporaryFile Create(const Folder& dir, std::uint32_t mode = 0666,
                                             bool named = false);
+  // The file keeps `dir` until it takes its name: a folder that ends with the call would leave
+  // it pointing at nothing.
+  static TemporaryFile Create(const Folder&& dir, std::uint32_t mode = 0666,
+                              bool named = false) = delete;
 
   bool ok() const { return handle_.valid(); }
   // Writes every byte of `data` at the end of what was written.

@@ -24,8 +24,10 @@ class FolderCursor {
  public:
   static constexpr std::size_t kDefaultMaxOpen = 16;
 
-  // `root` must stay open as long as the cursor is used.
+  // `root` must stay open as long as the cursor is used: a folder that ends with the
+  // constructor's call cannot be given.
   explicit FolderCursor(const Folder& root, std::size_t maxOpen = kDefaultMaxOpen);
+  explicit FolderCursor(const Folder&& root, std::size_t maxOpen = kDefaultMaxOpen) = delete;
 
   // The folder `relative`: names joined by kPathDelim, no delimiter at either end; empty for the
   // root. Null when a name on the way is missing, not a folder, a link, or not one name. The

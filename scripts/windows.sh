@@ -41,6 +41,19 @@ wineserver -p
 # with their outputs elsewhere, they do not hold the output of the first test open, which ctest
 # would wait on until that test's timeout.
 wine cmd /c exit </dev/null >/dev/null 2>&1
+# The heap of each test program of the core fills every block it frees (the system's free check,
+# FLG_HEAP_ENABLE_FREE_CHECK, set per program as gflags sets it), so that a use after free reads
+# that filling instead of the old values and shows. MinGW's thread runtime, for one, destroys a
+# thread_local object after freeing its storage (tests/fileops/selection_test.cpp).
+checks="$build/heap-checks.reg"
+{
+  printf 'REGEDIT4\r\n'
+  for exe in "$build"/tests/*.exe; do
+    printf '\r\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Image File Execution Options\\%s]\r\n"GlobalFlag"=dword:00000020\r\n' \
+      "$(basename "$exe")"
+  done
+} >"$checks"
+wine regedit /S "Z:$(realpath "$checks" | tr / '\\')" </dev/null >/dev/null 2>&1
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600
 wineserver -k 2>/dev/null || true
 

@@ -29,13 +29,17 @@ bool Stopped(const std::atomic<bool>* stop) {
 
 enum class Flow { kOk, kFailed, kStopped };
 
-// Reads `in` to its end and writes everything to `out`, from the current offsets.
-Flow CopyByReadWrite(int in, int out, const std::atomic<bool>* stop) {
-  thread_local std::unique_ptr<char[]> buffer;
-  if (!buffer) buffer = std::make_unique<char[]>(kBufferSize);
+// Reads `in` to its end and writes everything to `out`, from the current offsets. The buffer is
+// the copy's own, sized to the file (`size`, as the opened source told), as on Windows: no
+// thread_local object with a destructor in code that runs on the copy's threads, which MinGW's
+// thread runtime destroys after freeing its storage.
+Flow CopyByReadWrite(int in, int out, std::int64_t size, const std::atomic<bool>* stop) {
+  const std::size_t bufferSize = static_cast<std::size_t>(
+      std::clamp<std::int64_t>(size + 1, 4096, static_cast<std::int64_t>(kBufferSize)));
+  const std::unique_ptr<char[]> buffer = std::make_unique<char[]>(bufferSize);
   for (;;) {
     if (Stopped(stop)) return Flow::kStopped;
-    const ssize_t n = RetryOnInterrupt([&] { return read(in, buffer.get(), kBufferSize); });
+    const ssize_t n = RetryOnInterrupt([&] { return read(in, buffer.get(), bufferSize); });
     if (n == 0) return Flow::kOk;
     if (n < 0) return Flow::kFailed;
     if (!WriteAll(out, std::string_view(buffer.get(), static_cast<std::size_t>(n)))) {
@@ -51,7 +55,7 @@ Flow CopyByReadWrite(int in, int out, const std::atomic<bool>* stop) {
 constexpr std::int64_t kSequentialHint = std::int64_t{1} << 20;
 
 Flow CopyContent(int in, int out, std::int64_t size, const std::atomic<bool>* stop) {
-  if (size <= 0) return CopyByReadWrite(in, out, stop);
+  if (size <= 0) return CopyByReadWrite(in, out, size, stop);
 #ifdef __linux__
   // A large source is read front to back: a wider read-ahead keeps the copy from waiting on the
   // disk. Small files fit the default read-ahead and are spared the call.
@@ -70,16 +74,16 @@ Flow CopyContent(int in, int out, std::int64_t size, const std::atomic<bool>* st
     }
     // Nothing at the very start of a non-empty file: some file systems give their data only to
     // plain reads.
-    if (n == 0) return done > 0 ? Flow::kOk : CopyByReadWrite(in, out, stop);
+    if (n == 0) return done > 0 ? Flow::kOk : CopyByReadWrite(in, out, size, stop);
     if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) {
       // Offsets moved with what was copied, so the plain loop carries on from there.
-      return CopyByReadWrite(in, out, stop);
+      return CopyByReadWrite(in, out, size, stop);
     }
     return Flow::kFailed;
   }
   return Flow::kOk;
 #else
-  return CopyByReadWrite(in, out, stop);
+  return CopyByReadWrite(in, out, size, stop);
 #endif
 }
 

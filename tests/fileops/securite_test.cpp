@@ -224,29 +224,24 @@ TEST_F(Securite, RacineDuSystemeRefuseeAvecSesSousDossiers) {
 }
 
 // Stopped in the middle, an operation has reported every file it deleted or copied, and only
-// those.
+// those; nothing is begun after the stop but what the other threads had under way. The stop comes
+// from the file system itself, at the 40th copy whose content went over (the 25th deletion),
+// wherever the threads are then.
 TEST_F(Securite, ArretEntreDeuxFichiersToutCeQuiEstFaitEstDit) {
   for (int i = 0; i < 300; ++i) {
     t.WriteFile("src/d" + std::to_string(i % 7) + "/f" + std::to_string(i), "x");
   }
+  constexpr int kFils = 3;
   std::atomic<bool> arret{false};
-  ctx.arret = &arret;
-  class ArretApres : public test::SortieMemoire {
-   public:
-    ArretApres(std::atomic<bool>& a, int n) : arret_(a), n_(n) {}
-    void Remplace(int index, const std::string& ligne) override {
-      SortieMemoire::Remplace(index, ligne);
-      if (--n_ == 0) arret_.store(true);
-    }
 
-   private:
-    std::atomic<bool>& arret_;
-    int n_;
+  std::atomic<int> contenus{0};
+  test::TestFileSystem fsCopie;
+  fsCopie.afterCopyContent = [&](const std::string&) {
+    if (contenus.fetch_add(1) + 1 == 40) arret.store(true);
   };
-
-  ArretApres copieArretee(arret, 40);
-  ContexteTache copie(copieArretee, horloge, canal);
+  ContexteTache copie(sortie, horloge, canal, LanceurSysteme(), fsCopie);
   copie.arret = &arret;
+  copie.fils = kFils;
   EXPECT_TRUE(CopieDossier(copie, t.Path("src"), true, "*", "TousAges", t.MakeDir("dst")));
   std::set<std::string> faits, dits;
   for (const std::string& f : test::ListTree(t.Path("dst"))) {
@@ -256,16 +251,21 @@ TEST_F(Securite, ArretEntreDeuxFichiersToutCeQuiEstFaitEstDit) {
     if (l.starts_with("CopyFile( "))
       dits.insert(l.substr(l.find("\", \"") + 4, l.rfind("\", \"") - l.find("\", \"") - 4));
   }
-  // Copies already under way on other threads are finished and said; the rest is not begun.
+  // A copy whose content went over is finished; each other thread had at most one under way.
   EXPECT_GE(faits.size(), 40u);
-  EXPECT_LT(faits.size(), 300u);
+  EXPECT_LE(faits.size(), 40u + kFils);
   EXPECT_EQ(faits, dits);
   EXPECT_TRUE(test::CopyLeftovers(t.path()).empty());
 
   arret.store(false);
-  ArretApres suppressionArretee(arret, 25);
-  ContexteTache suppression(suppressionArretee, horloge, canal);
+  std::atomic<int> suppressionsCommencees{0};
+  test::TestFileSystem fsSuppression;
+  fsSuppression.beforeFileDeletion = [&](const std::string&) {
+    if (suppressionsCommencees.fetch_add(1) + 1 == 25) arret.store(true);
+  };
+  ContexteTache suppression(sortie, horloge, canal, LanceurSysteme(), fsSuppression);
   suppression.arret = &arret;
+  suppression.fils = kFils;
   EXPECT_TRUE(SupprimeFichiers(suppression, t.Path("src"), true, "*", "TousAges"));
   std::set<std::string> restants, supprimes;
   for (const std::string& f : test::ListTree(t.Path("src"))) {
@@ -275,7 +275,9 @@ TEST_F(Securite, ArretEntreDeuxFichiersToutCeQuiEstFaitEstDit) {
     ASSERT_TRUE(l.starts_with("DeleteFileUTF8( \"")) << l;
     supprimes.insert(l.substr(17, l.size() - 17 - 3));
   }
+  // A deletion begun is done; each other thread had at most one begun.
   EXPECT_GE(supprimes.size(), 25u);
+  EXPECT_LE(supprimes.size(), 25u + kFils);
   EXPECT_EQ(restants.size() + supprimes.size(), 300u);
   for (const std::string& s : supprimes) EXPECT_EQ(restants.count(s), 0u) << s;
 }

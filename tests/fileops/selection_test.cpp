@@ -1,14 +1,75 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fileops/selection.h"
 #include "platform/files.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_file_system.h"
+
+#ifdef _WIN32
+// Every block this program gives back must be one it was given and still holds: operator new
+// marks the front of each block, operator delete checks the mark and wipes it. MinGW's thread
+// runtime frees the storage of a thread_local object before running its destructor, which then
+// gives back a pointer read from freed memory: the heap of Windows may take it for corruption and
+// end the process at some later thread's exit, wine's only warns on its heap channel. Here the
+// program ends on it at once (a fault, or the message below), on both.
+namespace {
+
+constexpr std::uint64_t kBlockMark = 0x517565726e656c21;  // its bytes spell "!lenreuQ"
+
+struct alignas(16) BlockHeader {
+  std::uint64_t mark;
+};
+
+void* Allocate(std::size_t size) noexcept {
+  auto* header = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + size));
+  if (header == nullptr) return nullptr;
+  header->mark = kBlockMark;
+  return header + 1;
+}
+
+void* AllocateOrThrow(std::size_t size) {
+  void* p = Allocate(size);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+
+void Release(void* p) noexcept {
+  if (p == nullptr) return;
+  BlockHeader* header = static_cast<BlockHeader*>(p) - 1;
+  if (header->mark != kBlockMark) {
+    std::fputs("a block given back that was never given, or given back already\n", stderr);
+    std::abort();
+  }
+  header->mark = 0;
+  std::free(header);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return AllocateOrThrow(size); }
+void* operator new[](std::size_t size) { return AllocateOrThrow(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
+#endif
 
 namespace quernel {
 namespace {
@@ -135,6 +196,58 @@ struct CasAge {
   bool nombre;
   std::int32_t minutes;
 };
+
+// A listing walks the subfolders on a few threads, each matching names against the filter, and
+// those threads end with the listing. A name longer than a short string holds in place asks a
+// thread for memory of its own, which must be given back once, whatever the thread runtime. In
+// each listing the calling thread waits at its first subfolder until another thread has read one,
+// so that every listing has a thread of its own match names and end.
+TEST(SelectionFils, ListagesSurPlusieursFilsAvecFiltreEtNomsLongs) {
+  if (std::thread::hardware_concurrency() < 2) {
+    GTEST_SKIP() << "one processor: a listing runs on the calling thread alone";
+  }
+  ScopedTempDir t;
+  Liste attendus;
+  for (int d = 0; d < 6; ++d) {
+    for (int f = 0; f < 20; ++f) {
+      char nom[96];
+      std::snprintf(nom, sizeof nom, "dossier-%d/un-nom-bien-plus-long-que-seize-octets-%02d", d, f);
+      t.WriteFile(std::string(nom) + ".doc", "x");
+      attendus.push_back(t.WriteFile(std::string(nom) + ".txt", "x"));
+    }
+  }
+
+  test::TestFileSystem fs;
+  const std::thread::id appelant = std::this_thread::get_id();
+  std::mutex m;
+  std::condition_variable unAutreALu;
+  int lecturesAppelant = 0;
+  bool autreFil = false;
+  fs.beforeFolderRead = [&] {
+    std::unique_lock<std::mutex> verrou(m);
+    if (std::this_thread::get_id() != appelant) {
+      autreFil = true;
+      unAutreALu.notify_all();
+      return;
+    }
+    // The listed folder itself is read before any other thread starts.
+    if (++lecturesAppelant == 1) return;
+    unAutreALu.wait_for(verrou, std::chrono::seconds(30), [&] { return autreFil; });
+  };
+  for (int tour = 0; tour < 20; ++tour) {
+    {
+      std::lock_guard<std::mutex> verrou(m);
+      lecturesAppelant = 0;
+      autreFil = false;
+    }
+    const ListeFichiers lf = ListeLesFichiers(fs, t.path(), "*.TXT", true);
+    Liste noms;
+    for (std::size_t i = 0; i < lf.Taille(); ++i) noms.push_back(lf.NomComplet(i));
+    std::lock_guard<std::mutex> verrou(m);
+    ASSERT_TRUE(autreFil) << "listing " << tour << ": no other thread read a folder";
+    ASSERT_EQ(noms, attendus) << "listing " << tour;
+  }
+}
 
 TEST(Age, Lecture) {
   constexpr CasAge kCas[] = {

@@ -20,6 +20,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/common/temp_file_common.h"
@@ -32,6 +33,13 @@ namespace {
 using test::CopyLeftovers;
 using test::ReadFileBytes;
 using test::ScopedTempDir;
+
+// A temporary file keeps its folder until it takes its name: a folder that ends with the call
+// (Create(Folder::Open(path))) does not compile.
+template <typename Dossier>
+concept CanCreateIn = requires(Dossier&& d) { TemporaryFile::Create(std::forward<Dossier>(d)); };
+static_assert(CanCreateIn<Folder&> && CanCreateIn<const Folder&>);
+static_assert(!CanCreateIn<Folder> && !CanCreateIn<const Folder>);
 
 #ifndef _WIN32
 // Runs `work` in a child process, which tells the parent through a pipe when it reached the point

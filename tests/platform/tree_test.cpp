@@ -16,8 +16,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <filesystem>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/paths.h"
@@ -29,6 +31,13 @@ namespace {
 using test::ScopedTempDir;
 
 using test::WithDelims;
+
+// A cursor keeps its root: a folder that ends with the constructor's call does not compile.
+static_assert(std::is_constructible_v<FolderCursor, Folder&> &&
+              std::is_constructible_v<FolderCursor, const Folder&, std::size_t>);
+static_assert(!std::is_constructible_v<FolderCursor, Folder> &&
+              !std::is_constructible_v<FolderCursor, const Folder> &&
+              !std::is_constructible_v<FolderCursor, Folder, std::size_t>);
 
 #ifndef _WIN32
 // Lowers the process's limit of open descriptors for one test.

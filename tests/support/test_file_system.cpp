@@ -8,21 +8,23 @@ namespace quernel::test {
 
 namespace {
 
-// A folder of the base form whose listing shifts every number it gives.
-class ShiftedNumbers final : public platform::FolderView {
+// A folder of the base form through the test's faults: a callback before each read and before
+// each deletion of a file, every number listed shifted.
+class FaultyFolder final : public platform::FolderView {
  public:
-  ShiftedNumbers(platform::Folder inner, std::uint64_t shift)
-      : inner_(std::move(inner)), shift_(shift) {}
+  FaultyFolder(platform::Folder inner, const TestFileSystem& fs)
+      : inner_(std::move(inner)), fs_(fs) {}
 
   const platform::Folder& Inner() const { return inner_; }
 
   platform::Folder OpenChild(const std::string& name) const override {
-    return Wrap(inner_.OpenChild(name), shift_);
+    return Wrap(inner_.OpenChild(name), fs_);
   }
   bool Read(std::vector<platform::DirEntry>& entries) const override {
+    if (fs_.beforeFolderRead) fs_.beforeFolderRead();
     const std::size_t first = entries.size();
     const bool ok = inner_.Read(entries);
-    for (std::size_t i = first; i < entries.size(); ++i) entries[i].inode += shift_;
+    for (std::size_t i = first; i < entries.size(); ++i) entries[i].inode += fs_.listedNumberShift;
     return ok;
   }
   platform::FileStat Stat(const std::string& name, bool followLink) const override {
@@ -32,32 +34,38 @@ class ShiftedNumbers final : public platform::FolderView {
   bool IsFileSystemRoot() const override { return inner_.IsFileSystemRoot(); }
   bool CreateChild(const std::string& name) const override { return inner_.CreateChild(name); }
   bool RemoveChild(const std::string& name) const override { return inner_.RemoveChild(name); }
-  bool DeleteFile(const std::string& name) const override { return inner_.DeleteFile(name); }
+  bool DeleteFile(const std::string& name) const override {
+    if (fs_.beforeFileDeletion) fs_.beforeFileDeletion(name);
+    return inner_.DeleteFile(name);
+  }
   std::int32_t GetAttr(const std::string& name) const override { return inner_.GetAttr(name); }
   std::int32_t SetAttr(const std::string& name, std::int32_t attr) const override {
     return inner_.SetAttr(name, attr);
   }
 
-  static platform::Folder Wrap(platform::Folder f, std::uint64_t shift) {
-    if (!f.ok() || shift == 0) return f;
-    return platform::Folder(std::make_unique<ShiftedNumbers>(std::move(f), shift));
+  // `f` itself when no fault touches it.
+  static platform::Folder Wrap(platform::Folder f, const TestFileSystem& fs) {
+    if (!f.ok() || (fs.listedNumberShift == 0 && !fs.beforeFolderRead && !fs.beforeFileDeletion)) {
+      return f;
+    }
+    return platform::Folder(std::make_unique<FaultyFolder>(std::move(f), fs));
   }
 
  private:
   platform::Folder inner_;
-  std::uint64_t shift_;
+  const TestFileSystem& fs_;
 };
 
 // The base form's folder behind one of ours.
 const platform::Folder& Unwrapped(const platform::Folder& f) {
-  const auto* shifted = dynamic_cast<const ShiftedNumbers*>(f.View());
-  return shifted != nullptr ? shifted->Inner() : f;
+  const auto* faulty = dynamic_cast<const FaultyFolder*>(f.View());
+  return faulty != nullptr ? faulty->Inner() : f;
 }
 
 }  // namespace
 
 platform::Folder TestFileSystem::OpenFolder(const std::string& path) {
-  return ShiftedNumbers::Wrap(base_.OpenFolder(path), listedNumberShift);
+  return FaultyFolder::Wrap(base_.OpenFolder(path), *this);
 }
 
 platform::CopyStatus TestFileSystem::CopyFile(

@@ -1,5 +1,6 @@
 // A form of the file system for tests: the disk (or another form) with faults injected where a
-// test asks for them, per run, never for the whole process.
+// test asks for them, per run, never for the whole process. The folders opened through it refer
+// to it: it outlives them, and its faults are set before a run, not during it.
 #ifndef QUERNEL_TESTS_SUPPORT_TEST_FILE_SYSTEM_H_
 #define QUERNEL_TESTS_SUPPORT_TEST_FILE_SYSTEM_H_
 
@@ -23,6 +24,12 @@ class TestFileSystem : public platform::FileSystem {
   // Folder listings give every entry another number than a look-up of it does, as some file
   // systems do (FUSE without its own numbers, older overlays): added to each number listed.
   std::uint64_t listedNumberShift = 0;
+  // Called on the reading thread before each read of a folder opened through this form (the
+  // folder opened and every one below it): a test holds a thread there until another one reads.
+  std::function<void()> beforeFolderRead;
+  // Called on the deleting thread with the name of each file about to be deleted from a folder
+  // opened through this form: a test stops the run there.
+  std::function<void(const std::string&)> beforeFileDeletion;
 
   platform::Folder OpenFolder(const std::string& path) override;
   platform::FileStat Stat(const std::string& path, bool followLink) override {
