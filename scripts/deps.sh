@@ -1,8 +1,9 @@
 # Installs the Debian/Ubuntu packages that building and testing need, when they are missing.
 # Sourced by run.sh and test.sh.
 # qt6-translations-l10n: the toolkit's own texts (choosers, standard buttons) in French.
+# strace: a test watches the system calls of a run (its copies reach the disk before their times).
 quernel_packages="g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core qt6-translations-l10n"
+  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core qt6-translations-l10n strace"
 # The Windows build and its tests (./test.sh windows): the MinGW-w64 cross compiler with the
 # "posix" thread model (the "win32" one has no std::mutex), GoogleTest's sources, and wine.
 quernel_windows_packages="g++-mingw-w64-x86-64-posix googletest wine wine64 cmake ninja-build"
