@@ -76,13 +76,21 @@ bool ChassePrecise(const QFont& police) {
   return mesure.horizontalAdvance(QLatin1Char('i')) == mesure.horizontalAdvance(QLatin1Char('M'));
 }
 
-// The platform's fixed-pitch font; a platform without one (offscreen) gets any monospace family.
+// The platform's fixed-pitch font; a platform without one (offscreen) gets any monospace family,
+// and where no such name is known (the offscreen platform without fontconfig, on Windows) the
+// first installed family whose characters all take the same width.
 QFont PoliceFixe() {
   QFont police = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  if (!ChassePrecise(police)) {
-    police.setFamily(QStringLiteral("monospace"));
-    police.setStyleHint(QFont::Monospace);
-    police.setFixedPitch(true);
+  if (ChassePrecise(police)) return police;
+  police.setFamily(QStringLiteral("monospace"));
+  police.setStyleHint(QFont::Monospace);
+  police.setFixedPitch(true);
+  if (ChassePrecise(police)) return police;
+  for (const QString& famille : QFontDatabase::families()) {
+    if (!QFontDatabase::isFixedPitch(famille)) continue;
+    QFont essai = police;
+    essai.setFamily(famille);
+    if (ChassePrecise(essai)) return essai;
   }
   return police;
 }

@@ -226,7 +226,11 @@ std::vector<std::string> TexteOuSontLesTaches(const std::string& dossierTaches,
       "Les tâches favorites sont dans le dossier \"" + DossierFavorisDe(dossierTaches) + "\".",
       "Une copie du programme placée dans un dossier où l'on peut écrire garde ses dossiers à côté "
       "d'elle; un programme installé les garde dans le dossier de données de l'utilisateur "
+#ifdef _WIN32
+      "(%LOCALAPPDATA%\\quernel\\Tâches).",
+#else
       "($XDG_DATA_HOME/quernel/Tâches, sinon ~/.local/share/quernel/Tâches).",
+#endif
   };
 }
 

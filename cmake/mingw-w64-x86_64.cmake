@@ -9,7 +9,15 @@ set(CMAKE_C_COMPILER ${quernel_mingw}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${quernel_mingw}-g++-posix)
 set(CMAKE_RC_COMPILER ${quernel_mingw}-windres)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${quernel_mingw})
+# Qt for Windows (scripts/qt-windows.sh) is named by -DCMAKE_PREFIX_PATH=ITS_PREFIX: its packages
+# are found there, outside the compiler's own root.
+set(CMAKE_FIND_ROOT_PATH /usr/${quernel_mingw} ${CMAKE_PREFIX_PATH})
+# That Qt's build tools (moc, rcc, uic) are the build machine's own, of the same version
+# (Debian's qt6-base-dev-tools).
+if(NOT DEFINED QT_HOST_PATH AND EXISTS /usr/lib/qt6/libexec/moc)
+  set(QT_HOST_PATH /usr)
+  set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
+endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -34,6 +34,8 @@ std::string DossierAppDataParDefaut() {
 }
 
 bool ProgrammeInstalle(const std::string& dossierExe) {
+  // Favourites kept beside an installed program would go with it when it is uninstalled.
+  if (platform::FileExistsUTF8(platform::AppendPathDelim(dossierExe) + kDesinstalleur)) return true;
   const std::string bin = SansDelimiteurFinal(dossierExe);
   if (platform::NamePart(bin) != "bin") return false;
   return platform::FileExistsUTF8(platform::AppendPathDelim(platform::ContainingFolder(bin)) +

@@ -1,7 +1,8 @@
 // Where the program keeps its files: the report folder, and the task folders "Tâches" and
 // "Tâches/favorites". A portable copy keeps the task folders beside its executable; an installed
 // program, or one whose folder cannot hold them, keeps them in the user's data folder
-// ($XDG_DATA_HOME/quernel, else ~/.local/share/quernel).
+// ($XDG_DATA_HOME/quernel, else ~/.local/share/quernel; on Windows quernel in the local
+// application data).
 #ifndef QUERNEL_RUNNER_DOSSIERS_TRAVAIL_H_
 #define QUERNEL_RUNNER_DOSSIERS_TRAVAIL_H_
 
@@ -14,9 +15,13 @@ namespace quernel {
 // platform has no user data folder.
 std::string DossierAppDataParDefaut();
 
+// The uninstaller that the Windows installer writes beside the programs (windows/quernel.nsi).
+inline constexpr const char* kDesinstalleur = "Désinstaller Quernel.exe";
+
 // True when the executable in `dossierExe` was installed: it sits in a folder named "bin" whose
 // parent holds "share/applications/quernel.desktop", as `cmake --install` and the package leave
-// it. Such a folder is never written to, even by an administrator who could.
+// it, or beside the uninstaller kDesinstalleur, as the Windows installer leaves it. Such a folder
+// is never written to, even by an administrator who could; the uninstaller removes it whole.
 bool ProgrammeInstalle(const std::string& dossierExe);
 
 // "Tâches" in the user's data folder, without creating anything; "Tâches" in `dossierExe` when the

@@ -5,8 +5,10 @@
 quernel_packages="g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core qt6-translations-l10n strace"
 # The Windows build and its tests (./test.sh windows): the MinGW-w64 cross compiler with the
-# "posix" thread model (the "win32" one has no std::mutex), GoogleTest's sources, and wine.
-quernel_windows_packages="g++-mingw-w64-x86-64-posix googletest wine wine64 cmake ninja-build"
+# "posix" thread model (the "win32" one has no std::mutex), GoogleTest's sources, and wine; NSIS
+# for the installer, and a virtual X server with xdotool to see the installed window open.
+quernel_windows_packages="g++-mingw-w64-x86-64-posix googletest wine wine64 cmake ninja-build
+  nsis xvfb xauth xdotool"
 # The fuzz targets (./test.sh fuzz): clang with its libFuzzer and sanitizer runtimes.
 quernel_fuzz_packages="clang libclang-rt-14-dev cmake ninja-build"
 

@@ -9,7 +9,7 @@
 # options: it is rebuilt when missing, unfinished or made with other options.
 #
 # QUERNEL_QT_CACHE=DIR moves the cache (default: ${XDG_CACHE_HOME:-~/.cache}/quernel).
-# A cold build takes about 35 minutes on 2 cores (see README).
+# A cold build takes about 3,700 processor-seconds, some 35 minutes on 2 idle cores (see README).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 . "$here/scripts/deps.sh"
@@ -49,10 +49,48 @@ key="$(printf '%s\n' "$qt_version" "${configure_options[@]}" | sha256sum | cut -
 prefix="$cache_root/qt-$qt_version-mingw64-$key"
 stamp="$prefix/.quernel-complete"
 
+# What every program built on it needs at run time beside Qt, data the same on every system and
+# outside the cache key (checked on every call, so that a cache made before one was added gets it):
+# fonts for the offscreen platform of the tests (it finds none under wine otherwise; the window
+# asks for a fixed-pitch one) and Qt's own French texts.
+donnees() {
+  mkdir -p "$prefix/lib/fonts" "$prefix/translations"
+  local f
+  for f in /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf \
+    /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf; do
+    cmp -s "$f" "$prefix/lib/fonts/${f##*/}" || cp "$f" "$prefix/lib/fonts/"
+  done
+  f=/usr/share/qt6/translations/qtbase_fr.qm
+  cmp -s "$f" "$prefix/translations/qtbase_fr.qm" || cp "$f" "$prefix/translations/"
+}
+
 if [ -f "$stamp" ]; then
+  donnees
   echo "$prefix"
   exit 0
 fi
+
+# One build at a time (CI and a developer on the same machine share the cache): a second caller
+# waits for the first, then finds its result.
+mkdir -p "$cache_root"
+exec 9>"$cache_root/.qt-$qt_version.lock"
+flock 9
+if [ -f "$stamp" ]; then
+  donnees
+  echo "$prefix"
+  exit 0
+fi
+
+# The source of the very version whose host tools (moc, rcc, uic) are installed: their output
+# must match the library it is compiled against.
+debian_version="$(dpkg-query -W -f='${Version}' qt6-base-dev)"
+case "$debian_version" in
+  "$qt_version"+*) ;;
+  *)
+    echo "qt6-base-dev $debian_version n'est pas Qt $qt_version : changez qt_version dans $0." >&2
+    exit 1
+    ;;
+esac
 
 # Debian's archive serves the source once a deb-src line for the same suite exists.
 if ! apt-get source --print-uris qt6-base >/dev/null 2>&1; then
@@ -82,9 +120,8 @@ rm -rf "$work" "$prefix"
 mkdir -p "$work" "$prefix"
 (
   cd "$work"
-  apt-get source --download-only qt6-base="$qt_version*" >&2 || apt-get source --download-only qt6-base >&2
-  dsc="$(ls qt6-base_*.dsc | head -1)"
-  dpkg-source --no-check -x "$dsc" src >&2
+  apt-get source --download-only "qt6-base=$debian_version" >&2
+  dpkg-source --no-check -x "qt6-base_${debian_version#*:}.dsc" src >&2
 )
 
 # Inside the prefix: the installed Qt records the toolchain's absolute path.
@@ -104,6 +141,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 EOF
 
+# Qt's objects would crowd the project's own out of a compiler cache named in the environment;
+# this build runs once per cache key.
+unset CMAKE_C_COMPILER_LAUNCHER CMAKE_CXX_COMPILER_LAUNCHER
 start=$(date +%s)
 cmake -S "$work/src" -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DCMAKE_INSTALL_PREFIX="$prefix" "${configure_options[@]}" >"$work/configure.log" 2>&1 ||
@@ -113,13 +153,14 @@ cmake --build "$work/build" -j "$(nproc)" >"$work/build.log" 2>&1 ||
 cmake --install "$work/build" >"$work/install.log" 2>&1 ||
   { tail -40 "$work/install.log" >&2; exit 1; }
 
-# What every program built on it needs at run time beside Qt: a font for the offscreen platform
-# (it finds none under wine otherwise) and Qt's own French texts (data, the same on every system).
-mkdir -p "$prefix/lib/fonts" "$prefix/translations"
-cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$prefix/lib/fonts/"
-cp /usr/share/qt6/translations/qtbase_fr.qm "$prefix/translations/"
+donnees
 
-echo "Qt $qt_version pour Windows construit en $(( $(date +%s) - start )) s" >&2
+# What the build cost, kept with its result (README states it): wall time, then the processor
+# time of the compilers (user, system).
+elapsed=$(( $(date +%s) - start ))
+cpu="$(times | tail -1)"
+echo "Qt $qt_version pour Windows construit en $elapsed s (processeur : $cpu) sur $(nproc) cœurs" >&2
 rm -rf "$work"
-date -u +%FT%TZ >"$stamp"
+printf '%s\nqt6-base %s\nwall %s s\ncpu %s\ncores %s\n' "$(date -u +%FT%TZ)" "$debian_version" \
+  "$elapsed" "$cpu" "$(nproc)" >"$stamp"
 echo "$prefix"

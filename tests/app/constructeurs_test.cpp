@@ -20,6 +20,7 @@ using quernel::TForm1;
 using quernel::TLabeledEdit;
 using quernel::test::Clic;
 using quernel::test::Controle;
+using quernel::test::Q;
 using quernel::test::TestFenetre;
 using quernel::test::Texte;
 
@@ -59,6 +60,8 @@ class ConstructeursTest : public TestFenetre {
     QTest::addColumn<QString>("bouton");
     QTest::addColumn<QString>("ligne");
     const QString copie = u"ButtonCopieDossier"_s;
+    // What the builders join themselves takes this system's delimiter.
+    const QString delim = Q(quernel::test::WithDelims("/"));
     QTest::newRow("copie, état initial")
         << Preparation(SourceEtDestination) << copie
         << "CopieDossier|/a|Inclure les sous-dossiers|*|MiseAJour|/b|";
@@ -94,7 +97,8 @@ class ConstructeursTest : public TestFenetre {
              Texte(f, "LEditSousDossierDansDateHeure", u"x"_s);
            })
         << copie
-        << "CopieDossier|/a|Inclure les sous-dossiers|*|MiseAJour|/b|Créer dossier date-heure/x";
+        << u"CopieDossier|/a|Inclure les sous-dossiers|*|MiseAJour|/b|Créer dossier date-heure"_s +
+               delim + u"x"_s;
     QTest::newRow("copie, sous-dossier tapé puis case décochée")
         << Preparation([](const TForm1& f) {
              SourceEtDestination(f);
@@ -119,7 +123,7 @@ class ConstructeursTest : public TestFenetre {
     QTest::newRow("création, parent et nom") << Preparation([](const TForm1& f) {
       Texte(f, "DirectoryEditDossierPourNouveauDossier", u"/a"_s);
       Texte(f, "LEditDossierACreer", u"b"_s);
-    }) << u"ButtonCreeNouveauDossier"_s << "CreateDirUTF8|/a/b";
+    }) << u"ButtonCreeNouveauDossier"_s << u"CreateDirUTF8|/a"_s + delim + u"b"_s;
 
     const QString supprimeDossier = u"ButtonSupprimerDossier"_s;
     QTest::newRow("suppression de dossier")

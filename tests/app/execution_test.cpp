@@ -15,6 +15,7 @@
 #include "app/textes.h"
 #include "runner/execution.h"
 #include "tasks/ligne.h"
+#include "tests/app/attente.h"
 #include "tests/app/support_fenetre.h"
 #include "tests/support/test_file_system.h"
 #include "textio/esd.h"

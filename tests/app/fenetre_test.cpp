@@ -1,6 +1,8 @@
 // The window as it opens: pages, controls and their initial states, start-up folders, favourites
 // list, folder choosers and the fixed texts.
 #include <QAbstractButton>
+#include <QDir>
+#include <QFile>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -20,8 +22,10 @@ using quernel::TLabeledEdit;
 using quernel::test::Clic;
 using quernel::test::Controle;
 using quernel::test::Lignes;
+using quernel::test::Q;
 using quernel::test::TestFenetre;
 using quernel::test::VariableTemporaire;
+using quernel::test::WithDelims;
 
 namespace {
 
@@ -330,8 +334,9 @@ class FenetreTest : public TestFenetre {
                                             "sous l'onglet \"Fichiers\" la rubrique \"Enregistrer "
                                             "sous\"."));
     // The favourites folder is named with this system's delimiter.
-    QCOMPARE(liste.value(7), QStringLiteral("Pour définir une tâche favorite, enregistrer la tâche "
-                                            "dans le dossier \"Tâches/favorites\"."));
+    QCOMPARE(liste.value(7),
+             Q("Pour définir une tâche favorite, enregistrer la tâche dans le dossier \"" +
+               WithDelims("Tâches/favorites") + "\"."));
     const QStringList aide = Lignes(Memo(*f_, "MemoAide"));
     QCOMPARE(aide.value(1),
              QStringLiteral("     *        signifie qu'il faut copier tous les fichiers."));
@@ -342,12 +347,13 @@ class FenetreTest : public TestFenetre {
              QStringLiteral("\"1-début.txt\", \"2-traitement.txt\", \"3-fin.txt\"."));
     // After the help, where the task folders are on this computer: beside this portable copy.
     const QString taches = QString::fromStdString(env_->DossierExe() + "Tâches");
-    QCOMPARE(aide.mid(32, 4),
-             (QStringList{
-                 QString(), u"4. DOSSIERS DES TACHES"_s,
-                 u"Sur cet ordinateur, le dossier \"Tâches\" est à côté du programme : \""_s +
-                     taches + u"\"."_s,
-                 u"Les tâches favorites sont dans le dossier \""_s + taches + u"/favorites\"."_s}));
+    QCOMPARE(
+        aide.mid(32, 4),
+        (QStringList{QString(), u"4. DOSSIERS DES TACHES"_s,
+                     u"Sur cet ordinateur, le dossier \"Tâches\" est à côté du programme : \""_s +
+                         taches + u"\"."_s,
+                     u"Les tâches favorites sont dans le dossier \""_s + taches +
+                         Q(WithDelims("/favorites")) + u"\"."_s}));
     QCOMPARE(Lignes(Memo(*f_, "MemoAttributs")).value(0),
              QStringLiteral(
                  "ATTRIBUTS DE FICHIERS ET SUPPRESSION DE FICHIERS OU SUPPRESSION DE DOSSIERS"));
@@ -365,8 +371,8 @@ class FenetreTest : public TestFenetre {
   void demarrageCreeLesDossiers() {
     const std::string exe = env_->DossierExe();
     QVERIFY(quernel::test::Exists(exe + "Tâches"));
-    QVERIFY(quernel::test::Exists(exe + "Tâches/favorites"));
-    const std::string appData = env_->arbre.Path("donnees/quernel/");
+    QVERIFY(quernel::test::Exists(exe + WithDelims("Tâches/favorites")));
+    const std::string appData = env_->DossierDonnees();
     QCOMPARE(f_->DossierAppData(), appData);
     QVERIFY(quernel::test::Exists(appData));
     QCOMPARE(f_->DossierUser(), env_->arbre.Path("profil"));
@@ -387,10 +393,24 @@ class FenetreTest : public TestFenetre {
   // folders live in the user's data folder, where the favourites are listed from, run from, saved
   // to by default, and which the help names.
   void dossiersDansLesDonneesUtilisateur() {
+    const std::string taches = env_->DossierDonnees() + "Tâches";
+#ifdef _WIN32
+    // The local application data is the user's own: its favourites are never touched.
+    if (quernel::test::Exists(taches)) {
+      QSKIP("the user's task folders are in the local application data: left alone");
+    }
+    const struct Retire {
+      std::string dossier;
+      ~Retire() { quernel::test::RemoveTree(dossier); }
+    } retire{taches};
+#endif
     env_->arbre.WriteFile("installe/Tâches", "pas un dossier");
-    env_->arbre.WriteFile("donnees/quernel/Tâches/favorites/a.txt", "-a");
+    QVERIFY(QDir().mkpath(Q(taches + WithDelims("/favorites"))));
+    QFile favori(Q(taches + WithDelims("/favorites/a.txt")));
+    QVERIFY(favori.open(QIODevice::WriteOnly));
+    QCOMPARE(favori.write("-a"), 2);
+    favori.close();
     TForm1 autre(quernel::OptionsFenetre{env_->arbre.Path("installe")});
-    const std::string taches = env_->arbre.Path("donnees/quernel/Tâches");
     QCOMPARE(autre.DossierDesTaches(), taches);
     QCOMPARE(Controle<TDirectoryEdit>(autre, "DirectoryEditEnregistrerSous")->RootDir, taches);
     QCOMPARE(Favoris(autre), QStringList{u"a.txt"_s});

@@ -1,6 +1,12 @@
 // Task files and favourites: saving, loading, the status pane's messages and the favourites run.
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <QDir>
 #include <QListWidget>
@@ -22,6 +28,8 @@ using quernel::test::Sortie;
 using quernel::test::TestFenetre;
 using quernel::test::Texte;
 using quernel::test::TexteDe;
+// Paths the window joins itself take this system's delimiter.
+using quernel::test::WithDelims;
 
 namespace {
 
@@ -50,7 +58,7 @@ class FichiersTest : public TestFenetre {
   void enregistreEtRecharge() {
     ListeDesTaches(*f_)->setPlainText(QStringLiteral("CreateDirUTF8|/a\n-inactive\nExec|x|"));
     Enregistre(dossier_, "liste");
-    const std::string fichier = dossier_ + "/liste.txt";
+    const std::string fichier = dossier_ + WithDelims("/liste.txt");
     QCOMPARE(ReadFileBytes(fichier), std::string("CreateDirUTF8|/a\r\n-inactive\r\nExec|x|"));
     QCOMPARE(Messages(*f_), QStringList{Q("Le fichier \"" + fichier + "\" a été enregistré.")});
 
@@ -74,7 +82,7 @@ class FichiersTest : public TestFenetre {
     Charge(fichier);
     QCOMPARE(f_->LignesDesTaches(), Taches({ligne.c_str(), "-x"}));
     Enregistre(dossier_, "copie");
-    QCOMPARE(ReadFileBytes(dossier_ + "/copie.txt"), ligne + "\r\n-x");
+    QCOMPARE(ReadFileBytes(dossier_ + WithDelims("/copie.txt")), ligne + "\r\n-x");
   }
 
   void chargerAjoute() {
@@ -89,11 +97,11 @@ class FichiersTest : public TestFenetre {
 
   void listeVideEnregistreeEtRechargee() {
     Enregistre(dossier_, "vide");
-    QCOMPARE(ReadFileBytes(dossier_ + "/vide.txt"), std::string());
-    QVERIFY(quernel::test::Exists(dossier_ + "/vide.txt"));
+    QCOMPARE(ReadFileBytes(dossier_ + WithDelims("/vide.txt")), std::string());
+    QVERIFY(quernel::test::Exists(dossier_ + WithDelims("/vide.txt")));
     QCOMPARE(Messages(*f_).value(0),
-             Q("Le fichier \"" + dossier_ + "/vide.txt\" a été enregistré."));
-    Charge(dossier_ + "/vide.txt");
+             Q("Le fichier \"" + dossier_ + WithDelims("/vide.txt") + "\" a été enregistré."));
+    Charge(dossier_ + WithDelims("/vide.txt"));
     QCOMPARE(f_->LignesDesTaches(), Taches({""}));
   }
 
@@ -121,11 +129,11 @@ class FichiersTest : public TestFenetre {
     QFETCH(QString, nom);
     QFETCH(QString, fichier);
     ListeDesTaches(*f_)->setPlainText(QStringLiteral("x"));
-    const std::string racine = env_->arbre.path() + "/";
-    Enregistre(racine + dossier.toStdString(), nom.toStdString());
-    QCOMPARE(ReadFileBytes(racine + fichier.toStdString()), std::string("x"));
-    QCOMPARE(Messages(*f_).value(0),
-             Q("Le fichier \"" + racine + fichier.toStdString() + "\" a été enregistré."));
+    const std::string racine = env_->arbre.path() + WithDelims("/");
+    Enregistre(racine + WithDelims(dossier.toStdString()), nom.toStdString());
+    QCOMPARE(ReadFileBytes(racine + WithDelims(fichier.toStdString())), std::string("x"));
+    QCOMPARE(Messages(*f_).value(0), Q("Le fichier \"" + racine +
+                                       WithDelims(fichier.toStdString()) + "\" a été enregistré."));
   }
 
   // An empty folder field saves into the current working folder.
@@ -135,7 +143,7 @@ class FichiersTest : public TestFenetre {
     ListeDesTaches(*f_)->setPlainText(QStringLiteral("x"));
     Enregistre("", "courant");
     QDir::setCurrent(ancien);
-    QCOMPARE(ReadFileBytes(dossier_ + "/courant.txt"), std::string("x"));
+    QCOMPARE(ReadFileBytes(dossier_ + WithDelims("/courant.txt")), std::string("x"));
     QCOMPARE(Messages(*f_).value(0), u"Le fichier \"courant.txt\" a été enregistré."_s);
   }
 
@@ -144,10 +152,11 @@ class FichiersTest : public TestFenetre {
     ListeDesTaches(*f_)->setPlainText(QStringLiteral("a\nb"));
     const std::string absent = env_->arbre.Path("absent");
     Enregistre(absent, "x");
-    QCOMPARE(Messages(*f_).value(0), Q("Erreur à l'écriture du fichier \"" + absent + "/x.txt\"."));
+    QCOMPARE(Messages(*f_).value(0),
+             Q("Erreur à l'écriture du fichier \"" + absent + WithDelims("/x.txt") + "\"."));
     QVERIFY(!quernel::test::Exists(absent));
     Enregistre(dossier_, "x");
-    QCOMPARE(ReadFileBytes(dossier_ + "/x.txt"), std::string("a\r\nb"));
+    QCOMPARE(ReadFileBytes(dossier_ + WithDelims("/x.txt")), std::string("a\r\nb"));
     QCOMPARE(f_->LignesDesTaches(), Taches({"a", "b"}));
   }
 
@@ -157,7 +166,7 @@ class FichiersTest : public TestFenetre {
     ListeDesTaches(*f_)->setPlainText(QStringLiteral("a"));
     Enregistre(dossier_, "pris");
     QCOMPARE(Messages(*f_).value(0),
-             Q("Erreur à l'écriture du fichier \"" + dossier_ + "/pris.txt\"."));
+             Q("Erreur à l'écriture du fichier \"" + dossier_ + WithDelims("/pris.txt") + "\"."));
   }
 
   void introuvable_data() {
@@ -178,25 +187,39 @@ class FichiersTest : public TestFenetre {
   // A folder, a pipe or a device in the load field: refused at once with its own message, as on
   // the command line; the task list stays as it was.
   void refuse_data() {
-    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QString>("nom");  // relative to the tree, unless absolute
     QTest::addColumn<QString>("message");
     const QString pasUnFichier =
         QStringLiteral("\" n'est pas un fichier ordinaire (tube, périphérique ou socket).");
     QTest::newRow("dossier") << "listes"
                              << "\" est un dossier, pas un fichier de tâches.";
+#ifdef _WIN32
+    QTest::newRow("tube sans écrivain") << Q(Tube()) << pasUnFichier;
+    QTest::newRow("NUL") << "NUL" << pasUnFichier;
+#else
     QTest::newRow("tube sans écrivain") << "tube" << pasUnFichier;
     QTest::newRow("/dev/zero") << "/dev/zero" << pasUnFichier;
     QTest::newRow("/dev/null") << "/dev/null" << pasUnFichier;
+#endif
   }
   void refuse() {
     QFETCH(QString, nom);
     QFETCH(QString, message);
-    const std::string tube = env_->arbre.Path("tube");
-    QVERIFY(::mkfifo(tube.c_str(), 0600) == 0);
-    const std::string chemin =
-        nom.startsWith(QLatin1Char('/')) ? nom.toStdString() : env_->arbre.Path(nom.toStdString());
+#ifdef _WIN32
+    const HANDLE tube = CreateNamedPipeW(Q(Tube()).toStdWString().c_str(), PIPE_ACCESS_OUTBOUND,
+                                         PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 0, 0, nullptr);
+    QVERIFY(tube != INVALID_HANDLE_VALUE);
+    const bool absolu = nom == u"NUL"_s || nom.startsWith(u"\\\\"_s);
+#else
+    QVERIFY(::mkfifo(env_->arbre.Path("tube").c_str(), 0600) == 0);
+    const bool absolu = nom.startsWith(QLatin1Char('/'));
+#endif
+    const std::string chemin = absolu ? nom.toStdString() : env_->arbre.Path(nom.toStdString());
     ListeDesTaches(*f_)->setPlainText(QStringLiteral("a\n"));
     Charge(chemin);
+#ifdef _WIN32
+    CloseHandle(tube);
+#endif
     QCOMPARE(Messages(*f_), QStringList{Q("Erreur: \"" + chemin) + message});
     QCOMPARE(ListeDesTaches(*f_)->toPlainText(), QStringLiteral("a\n"));
   }
@@ -218,11 +241,11 @@ class FichiersTest : public TestFenetre {
     QCOMPARE(PageCourante(), Controle(*f_, "Page2"));
     const std::string favoris = env_->DossierFavoris();
     QCOMPARE(Messages(*f_),
-             (QStringList{Q("Le fichier \"" + favoris +
-                            "/1-a.txt\" a été lu et chargé dans la \"Liste des tâches\"."),
-                          Q("Le fichier \"" + favoris +
-                            "/2-b.txt\" a été lu et chargé dans la \"Liste des tâches\".")}));
-    QCOMPARE(TexteDe(*f_, "EditNomDuFichierAOuvrir"), Q(favoris + "/2-b.txt"));
+             (QStringList{Q("Le fichier \"" + favoris + WithDelims("/1-a.txt") +
+                            "\" a été lu et chargé dans la \"Liste des tâches\"."),
+                          Q("Le fichier \"" + favoris + WithDelims("/2-b.txt") +
+                            "\" a été lu et chargé dans la \"Liste des tâches\".")}));
+    QCOMPARE(TexteDe(*f_, "EditNomDuFichierAOuvrir"), Q(favoris + WithDelims("/2-b.txt")));
 
     QTRY_VERIFY(!f_->EnCours());
     const std::string rapport = f_->DossierAppData() + "Dernière exécution.txt";
@@ -282,7 +305,8 @@ class FichiersTest : public TestFenetre {
     env_->arbre.WriteFile("exe/Tâches/favorites/a.txt", "-a");
     const std::string disparu = env_->arbre.WriteFile("exe/Tâches/favorites/b.txt", "-b");
     f_ = env_->Fenetre();
-    QVERIFY(::unlink(disparu.c_str()) == 0);
+    quernel::test::RemoveTree(disparu);
+    QVERIFY(!quernel::test::Exists(disparu));
     Controle<QListWidget>(*f_, "FileListBoxTachesFavorites")->selectAll();
     Clic(*f_, "ButtonExecuteLaTacheFavorite");
     QCOMPARE(Messages(*f_).value(1),
@@ -346,9 +370,10 @@ class FichiersTest : public TestFenetre {
       attendu.replace(u"{}"_s, fichier);
       QCOMPARE(Messages(*f_).last(), attendu);
     }
-    QCOMPARE(quernel::test::Exists(dossier_ + "/garde.txt"), fermee && !fichier.isEmpty());
+    QCOMPARE(quernel::test::Exists(dossier_ + WithDelims("/garde.txt")),
+             fermee && !fichier.isEmpty());
     if (fermee && !fichier.isEmpty()) {
-      QCOMPARE(ReadFileBytes(dossier_ + "/garde.txt"), std::string("CreateDirUTF8|/x"));
+      QCOMPARE(ReadFileBytes(dossier_ + WithDelims("/garde.txt")), std::string("CreateDirUTF8|/x"));
     }
     if (!fermee) {
       QCOMPARE(f_->LignesDesTaches(), Taches({"CreateDirUTF8|/x"}));
@@ -391,6 +416,12 @@ class FichiersTest : public TestFenetre {
   }
 
  private:
+#ifdef _WIN32
+  // A named pipe of this test program: Windows keeps pipes apart from the files.
+  static std::string Tube() {
+    return "\\\\.\\pipe\\quernel-fenetre-" + std::to_string(GetCurrentProcessId());
+  }
+#endif
   void Enregistre(const std::string& dossier, const std::string& nom) {
     Texte(*f_, "DirectoryEditEnregistrerSous", Q(dossier));
     Texte(*f_, "LEditNomFichierDesTaches", Q(nom));

@@ -6,14 +6,29 @@
 #include <QTextDocument>
 
 #include "app/champs.h"
+#include "platform/paths.h"
 
 namespace quernel::test {
 
 EnvironnementFenetre::EnvironnementFenetre()
-    : xdg_("XDG_DATA_HOME", arbre.Path("donnees")), profil_("USERPROFILE", arbre.Path("profil")) {
+    : xdg_("XDG_DATA_HOME", arbre.Path("donnees")),
+      profil_("USERPROFILE", arbre.Path("profil"))
+#ifdef _WIN32
+      ,
+      rapport_(DossierDonnees() + "Dernière exécution.txt")
+#endif
+{
   arbre.MakeDir("exe");
   arbre.MakeDir("donnees");
   arbre.MakeDir("profil");
+}
+
+std::string EnvironnementFenetre::DossierDonnees() const {
+#ifdef _WIN32
+  return platform::UserDataDir() + "\\quernel\\";
+#else
+  return arbre.Path("donnees/quernel/");
+#endif
 }
 
 std::unique_ptr<TForm1> EnvironnementFenetre::Fenetre(LanceurProgramme* lanceur,

@@ -21,6 +21,8 @@ namespace quernel::test {
 // A temporary tree holding the executable's folder ("exe/"), the per-user data folder
 // (XDG_DATA_HOME = "donnees/") and the profile folder (USERPROFILE = "profil/"), so that nothing is
 // written in the real home. The environment is set on construction, for the life of the object.
+// On Windows the per-user data folder is the system's local application data, which no variable
+// moves: the user's own last report there is set aside for the life of the object.
 class EnvironnementFenetre {
  public:
   EnvironnementFenetre();
@@ -32,8 +34,10 @@ class EnvironnementFenetre {
                                   platform::FileSystem* fs = nullptr);
 
   // Folder of the executable, with a trailing delimiter.
-  std::string DossierExe() const { return arbre.Path("exe") + "/"; }
+  std::string DossierExe() const { return arbre.Path("exe") + WithDelims("/"); }
   std::string DossierFavoris() const { return arbre.Path("exe/Tâches/favorites"); }
+  // The program's folder in the per-user data folder ("quernel"), with a trailing delimiter.
+  std::string DossierDonnees() const;
 
   ScopedTempDir arbre;
   QStringList erreurs;
@@ -41,6 +45,9 @@ class EnvironnementFenetre {
  private:
   VariableTemporaire xdg_;
   VariableTemporaire profil_;
+#ifdef _WIN32
+  SetAsideFile rapport_;
+#endif
 };
 
 // Base of the window test classes: every test function gets a fresh tree and a window over it.

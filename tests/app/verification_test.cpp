@@ -62,8 +62,10 @@ class VerificationTest : public TestFenetre {
   }
 
   void aucunProbleme() {
-    ListeDesTaches(*f_)->setPlainText(
-        Q("CreateDirUTF8|" + env_->arbre.Path("fait") + "\n\n-inactive\nExec|/bin/true|"));
+    // A program named by its full path on this system.
+    ListeDesTaches(*f_)->setPlainText(Q("CreateDirUTF8|" + env_->arbre.Path("fait") +
+                                        "\n\n-inactive\nExec|" + quernel::test::TestProgram() +
+                                        "|"));
     Clic(*f_, "ButtonVerifier");
     QCOMPARE(Messages(*f_), QStringList{kAucunProbleme});
     // An empty list has no problem either; each check adds its own lines.
@@ -84,7 +86,7 @@ class VerificationTest : public TestFenetre {
     const QStringList messages = Messages(*f_);
     QCOMPARE(messages.size(), 2);
     QCOMPARE(messages[0], Q("La ligne 2 a été ajoutée à la \"Liste des tâches\" : CreateDirUTF8|" +
-                            absent + "/nouveau"));
+                            absent + quernel::test::WithDelims("/nouveau")));
     QVERIFY2(messages[1].startsWith(u"Liste des tâches:2: "_s), qPrintable(messages[1]));
     QVERIFY2(messages[1].contains(Q(absent)), qPrintable(messages[1]));
   }

@@ -178,6 +178,10 @@ void Installe(test::ScopedTempDir& t) {
   t.MakeDir("usr/bin");
   t.WriteFile("usr/share/applications/quernel.desktop", "[Desktop Entry]");
 }
+// What the Windows installer leaves: the programs and their uninstaller in one folder.
+void InstalleSousWindows(test::ScopedTempDir& t) {
+  t.WriteFile(std::string("Programs/Quernel/") + kDesinstalleur, "MZ");
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cas, PlaceDesDossiersTest,
@@ -206,6 +210,15 @@ INSTANTIATE_TEST_SUITE_P(
                       arbre.MakeDir("usr/bin/Tâches");
                     },
                     "usr/bin", false, kDansLesDonnees},
+        // Installed by the Windows installer: the uninstaller would take the favourites along.
+        CasDossiers{"installe_sous_windows", InstalleSousWindows, "Programs/Quernel", false,
+                    kDansLesDonnees},
+        CasDossiers{"installe_sous_windows_avec_taches_d_avant",
+                    [](test::ScopedTempDir& arbre) {
+                      InstalleSousWindows(arbre);
+                      arbre.MakeDir("Programs/Quernel/Tâches/favorites");
+                    },
+                    "Programs/Quernel", false, kDansLesDonnees},
         // A folder named bin without the desktop file beside it is a portable copy.
         CasDossiers{"bin_portable",
                     [](test::ScopedTempDir& arbre) { arbre.MakeDir("outils/bin"); },
@@ -274,6 +287,19 @@ TEST(DossiersDeTravailTest, InstalledOnlyWithItsDesktopFile) {
   EXPECT_FALSE(ProgrammeInstalle(t.Path("usr/lib")));
   t.MakeDir("opt/bin");
   EXPECT_FALSE(ProgrammeInstalle(t.Path("opt/bin")));
+}
+
+TEST(DossiersDeTravailTest, InstalledOnlyBesideItsUninstaller) {
+  test::ScopedTempDir t;
+  InstalleSousWindows(t);
+  EXPECT_TRUE(ProgrammeInstalle(t.Path("Programs/Quernel")));
+  EXPECT_TRUE(ProgrammeInstalle(t.Path("Programs/Quernel") + WithDelims("/")));
+  EXPECT_FALSE(ProgrammeInstalle(t.Path("Programs")));
+  // Another name, or a folder of that name, is no uninstaller.
+  t.WriteFile("autre/Désinstaller.exe", "MZ");
+  EXPECT_FALSE(ProgrammeInstalle(t.Path("autre")));
+  t.MakeDir(std::string("dossier/") + kDesinstalleur);
+  EXPECT_FALSE(ProgrammeInstalle(t.Path("dossier")));
 }
 
 // The running executable (a test program in the build folder, which may be written to) keeps them

@@ -167,6 +167,8 @@ std::string TestProgram() { return QUERNEL_TEST_PROGRAM; }
 
 std::string CliProgram() { return QUERNEL_CLI_EXE; }
 
+std::string WindowProgram() { return QUERNEL_WINDOW_PROGRAM; }
+
 std::string MakeLink(const std::string& target, const std::string& link, bool& skip) {
   skip = false;
 #ifdef _WIN32

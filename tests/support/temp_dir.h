@@ -48,6 +48,9 @@ std::string TestProgram();
 // quernel-cli as built beside the tests: its full path.
 std::string CliProgram();
 
+// The window's program as built beside the tests: its full path; empty when it is not built.
+std::string WindowProgram();
+
 // Makes `link` a symbolic link to `target`. Empty on success, else why not; `skip` tells that the
 // system here cannot make links at all (wine; Windows without the right to), which is no fault.
 std::string MakeLink(const std::string& target, const std::string& link, bool& skip);

@@ -40,8 +40,10 @@ class LigneDeCommande : public ::testing::Test {
   bool Demarre(const std::string& args, PROCESS_INFORMATION& p, DWORD flags = 0) {
     SECURITY_ATTRIBUTES heritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     const auto cree = [&](const char* nom) {
-      return CreateFileW(Large(dir.Path(nom)).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &heritable,
-                         CREATE_ALWAYS, 0, nullptr);
+      const HANDLE h = CreateFileW(Large(dir.Path(nom)).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                   &heritable, CREATE_ALWAYS, 0, nullptr);
+      EXPECT_NE(h, INVALID_HANDLE_VALUE) << nom << ": " << GetLastError();
+      return h;
     };
     const HANDLE sortie = cree("sortie.txt");
     const HANDLE erreurs = cree("erreurs.txt");
@@ -322,6 +324,43 @@ TEST_F(LigneDeCommande, SimulationNeChangeRien) {
                 "Exec( \"" + programme + "\", \"args lance\" )\nTâche 3\nExec( \"" + programme +
                 "\", \"exit 1\" )\n");
   EXPECT_EQ(Erreurs(), "");
+}
+
+// The window's program hands `run` and `check` to the same command line: the same output, report
+// and status, written where its outputs are sent although no console comes with it (a scheduled
+// task, a redirection).
+TEST_F(LigneDeCommande, LeProgrammeDeLaFenetreAussi) {
+  const std::string fenetre = test::WindowProgram();
+  if (fenetre.empty()) GTEST_SKIP() << "built without the window";
+  // The first program of a wine session that loads the window system starts wine's desktop
+  // process, which inherits that program's handles and keeps them, the outputs of the next
+  // program with them, as long as a program uses the desktop. Asked for here first, it is started
+  // before any output is open, and kept for the test.
+  (void)GetDesktopWindow();
+  dir.WriteFile("t.txt", "CreateDirUTF8|un été\r\nExec|" + programme + "|exit 1");
+  dir.WriteFile("faux.txt", "DeleteDirectory|" + dir.path().substr(0, 3) + "|");
+  for (const std::string args :
+       {"run --report r.txt t.txt", "check faux.txt t.txt", "run \"absent é.txt\"", "--help"}) {
+    struct Resultat {
+      DWORD statut;
+      std::string sortie, erreurs, rapport;
+    };
+    const auto lance = [&](const std::string& exe) {
+      exe_ = exe;
+      const DWORD statut = Lance(args);
+      Resultat r{statut, Sortie(), Erreurs(), test::ReadFileBytes(dir.Path("r.txt"))};
+      test::RemoveTree(dir.Path("un été"));
+      test::RemoveTree(dir.Path("r.txt"));
+      return r;
+    };
+    const Resultat cli = lance(test::CliProgram());
+    const Resultat f = lance(fenetre);
+    EXPECT_EQ(f.statut, cli.statut) << args;
+    EXPECT_EQ(f.sortie, cli.sortie) << args;
+    EXPECT_EQ(f.erreurs, cli.erreurs) << args;
+    EXPECT_EQ(f.rapport, cli.rapport) << args;
+    EXPECT_NE(cli.sortie + cli.erreurs, "") << args;
+  }
 }
 
 // Ctrl+Break while a program of the run is waited for, a program that started one of its own:
