@@ -1,5 +1,6 @@
 // The system calls of a real run, as the system's tracer sees them: the copies' content reaches
-// the disk (one sync of the file system) before any copy gets its source's time.
+// the disk (one sync of the file system) before any copy gets its source's time, and before the
+// report that names them gets its name.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -130,6 +131,15 @@ TEST(AppelsSysteme, LaSynchronisationPrecedeLesTempsDesSources) {
     }
     EXPECT_EQ(vus, 1) << secondes;
   }
+  // The report, which names the copies, takes its name only once their content is on the disk.
+  int rapports = 0;
+  for (const Appel& a : appels) {
+    if (a.nom.rfind("linkat", 0) != 0 && a.nom.rfind("renameat", 0) != 0) continue;
+    if (a.texte.find("\"rapport.txt\"") == std::string::npos) continue;
+    ++rapports;
+    EXPECT_GT(a.debut, sync->fin) << a.texte << " began before " << sync->texte << " ended";
+  }
+  EXPECT_EQ(rapports, 1) << "the report named once";
   for (int k = 0; k < 8; ++k) {
     const std::string nom = (k % 2 ? "/d/f" : "/f") + std::to_string(k) + ".txt";
     EXPECT_EQ(MTime(dst + test::WithDelims(nom)), temps[static_cast<std::size_t>(k)]) << nom;

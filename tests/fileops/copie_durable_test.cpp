@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -162,6 +165,56 @@ TEST_F(CopieDurable, LeVraiTempsSuitLaSynchronisationDeSonContenu) {
     }
     sortie.Efface();
     (void)Rapport();
+  }
+}
+
+// Stopped in the middle, a copy task still syncs and gives their true times to the files it
+// copied and said it copied; the rest is not begun.
+TEST_F(CopieDurable, ArreteeLesCopiesDitesOntLeurTemps) {
+  std::map<std::string, std::int64_t> temps;  // by target
+  // More files than the copy's threads run ahead of its lines, so that the stop finds some not
+  // begun.
+  for (int k = 0; k < 400; ++k) {
+    const std::string relatif = "d" + std::to_string(k % 4) + "/f" + std::to_string(k) + ".txt";
+    temps[dst + D("/" + relatif)] = kMaintenant - 600 * (k + 1);
+    SetMTime(tmp.WriteFile("src/" + relatif, "contenu " + std::to_string(k)),
+             temps[dst + D("/" + relatif)]);
+  }
+  std::atomic<bool> arret{false};
+  // The run is stopped when the counter shows 30 copies, as "Arrêter" or a signal stops it.
+  class ArretApres : public test::SortieMemoire {
+   public:
+    explicit ArretApres(std::atomic<bool>& a) : arret_(a) {}
+    void Remplace(int index, const std::string& ligne) override {
+      SortieMemoire::Remplace(index, ligne);
+      if (ligne == "30 fichiers copiés") arret_.store(true);
+    }
+
+   private:
+    std::atomic<bool>& arret_;
+  } arretee(arret);
+  PasEnregistres pas;
+  platform::DiskFileSystem disque(pas);
+  ContexteTache ctx(arretee, horloge, canal, LanceurSysteme(), disque);
+  ctx.arret = &arret;
+  EXPECT_TRUE(CopieDossier(ctx, src, true, "*", "TousAges", dst));
+
+  std::set<std::string> faits, dits;
+  for (const std::string& f : test::ListTree(dst)) {
+    if (f.back() != '/') faits.insert(dst + D("/" + f));
+  }
+  for (const std::string& l : Rapport()) {
+    if (!l.starts_with("CopyFile( ")) continue;
+    const std::size_t debut = l.find("\", \"") + 4;
+    dits.insert(l.substr(debut, l.rfind("\", \"") - debut));
+  }
+  EXPECT_GE(faits.size(), 30u);
+  EXPECT_LT(faits.size(), 400u);
+  EXPECT_EQ(faits, dits);
+  const std::uint64_t device = platform::StatPath(dst, true).device;
+  for (const std::string& f : faits) {
+    EXPECT_EQ(MTime(f), temps[f]) << f;
+    EXPECT_EQ(TempsApresDisque(pas.pas, std::string(platform::NamePart(f)), device, temps[f]), "");
   }
 }
 
