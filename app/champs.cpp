@@ -7,7 +7,7 @@
 #include <QResizeEvent>
 #include <QToolButton>
 
-#include "platform/dirs.h"
+#include "runner/dossiers_travail.h"
 
 namespace quernel {
 
@@ -54,9 +54,7 @@ TDirectoryEdit::TDirectoryEdit(const QString& nom, QWidget* parent)
     : TChampAvecBouton(nom, parent) {}
 
 QString TDirectoryEdit::DossierDeDepart() const {
-  const std::string dossier = text().toStdString();
-  if (!dossier.empty() && platform::DirectoryExistsUTF8(dossier)) return text();
-  return QString::fromStdString(RootDir);
+  return QString::fromStdString(DossierDeDepartDuChoix(text().toStdString(), RootDir));
 }
 
 QString TDirectoryEdit::Choisis() {

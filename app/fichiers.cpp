@@ -10,8 +10,6 @@
 
 #include "app/champs.h"
 #include "app/interne/fenetre.h"
-#include "platform/dirs.h"
-#include "platform/folder.h"
 #include "platform/paths.h"
 #include "runner/dossiers_travail.h"
 #include "runner/fichier_taches.h"
@@ -21,21 +19,9 @@ namespace quernel {
 
 void TForm1::RemplitFavoris() {
   dossierFavoris_ = DossierFavorites(dossierExe_);
-  const platform::Folder lecture = platform::Folder::Open(dossierFavoris_);
-  std::vector<platform::DirEntry> entrees;
-  // A listing that broke off shows what it read.
-  if (!lecture.Read(entrees) && entrees.empty()) return;
   QStringList noms;
-  for (const platform::DirEntry& entree : entrees) {
-    // Hidden files (a leading dot on POSIX) and folders are not task files; a link counts by
-    // what it leads to.
-    if (entree.name.empty() || entree.name[0] == '.') continue;
-    if (entree.type == platform::EntryType::Link ? !lecture.Stat(entree.name, true).isRegular
-                                                 : entree.type != platform::EntryType::File) {
-      continue;
-    }
-    noms << Q(entree.name);
-  }
+  for (const std::string& nom : ListeDesFavoris(dossierFavoris_)) noms << Q(nom);
+  // Ordered as the toolkit compares the texts it shows, not by their bytes.
   std::sort(noms.begin(), noms.end(), [](const QString& a, const QString& b) {
     const int ordre = QString::compare(a, b, Qt::CaseInsensitive);
     return ordre != 0 ? ordre < 0 : a < b;

@@ -1,6 +1,10 @@
 #include "cli/cli.h"
 
 #include <cstddef>
+#include <span>
+#include <string_view>
+
+#include "cli/interne/options.h"
 
 #include "platform/interrupt.h"
 #include "platform/paths.h"
@@ -103,28 +107,19 @@ std::string MessageRapport(const ResultatExecution& r) {
   }
 }
 
-bool EstOptionAide(const std::string& a) { return a == "--help" || a == "-h"; }
+// The operands of a command line: its task files, in the order given.
+std::vector<std::string> Operandes(const LigneAnalysee& ligne) {
+  std::vector<std::string> fichiers;
+  for (const Element& e : ligne.elements) {
+    if (e.option == nullptr) fichiers.push_back(e.valeurs.front());
+  }
+  return fichiers;
+}
 
 // `check FILE...`: the problems of each task file, its lines numbered from 1, and nothing run. A
 // file that cannot be read does not stop the others from being checked.
-int Verifie(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::vector<std::string> fichiers;
-  bool finOptions = false;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (finOptions) {
-      fichiers.push_back(a);
-    } else if (a == "--") {
-      finOptions = true;
-    } else if (EstOptionAide(a)) {
-      out << TexteAide();
-      return kSucces;
-    } else if (a.size() > 1 && a[0] == '-') {
-      return ErreurUsage(err, "option inconnue " + Guillemets(a));
-    } else {
-      fichiers.push_back(a);
-    }
-  }
+int Verifie(const LigneAnalysee& ligne, std::ostream& out, std::ostream& err, bool) {
+  const std::vector<std::string> fichiers = Operandes(ligne);
   if (fichiers.empty()) return ErreurUsage(err, "aucun fichier de tâches");
 
   bool illisible = false;
@@ -247,54 +242,30 @@ std::string TexteAide() {
          "argument, il ouvre sa fenêtre.\n";
 }
 
-int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-         bool terminal) {
-  if (args.empty()) return ErreurUsage(err, "aucune commande");
-  if (EstOptionAide(args[0]) || args[0] == "aide") {
-    out << TexteAide();
-    return kSucces;
-  }
-  if (args[0] == "check") return Verifie(args, out, err);
-  if (args[0] != "run") return ErreurUsage(err, "commande inconnue " + Guillemets(args[0]));
+namespace {
 
+// The options of run, in the help's order.
+constexpr Option kOptionRapport{"--report", 1, "un fichier"};
+constexpr Option kOptionSimulation{"--dry-run", 0, ""};
+constexpr Option kOptionFavorite{"--favorite", 1, "un nom"};
+constexpr Option kOptionsRun[] = {kOptionRapport, kOptionSimulation, kOptionFavorite};
+
+// `run [--report FILE] [--dry-run] [--favorite NAME] FILE...`: the task files loaded in the order
+// given, favourites among them, and run as one list.
+int Execute(const LigneAnalysee& lue, std::ostream& out, std::ostream& err, bool terminal) {
   std::string fichierRapport;
   std::vector<std::string> fichiers;
   bool simulation = false;
-  bool finOptions = false;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (finOptions) {
-      fichiers.push_back(a);
-    } else if (a == "--") {
-      finOptions = true;
-    } else if (a == "--report" || a.starts_with("--report=")) {
-      if (a == "--report") {
-        if (i + 1 >= args.size()) return ErreurUsage(err, "l'option --report attend un fichier");
-        fichierRapport = args[++i];
-      } else {
-        fichierRapport = a.substr(9);
-      }
-      if (fichierRapport.empty()) return ErreurUsage(err, "l'option --report attend un fichier");
-    } else if (a == "--dry-run") {
+  for (const Element& e : lue.elements) {
+    if (e.option == nullptr) {
+      fichiers.push_back(e.valeurs.front());
+    } else if (e.option->nom == kOptionRapport.nom) {
+      fichierRapport = e.valeurs.front();
+    } else if (e.option->nom == kOptionSimulation.nom) {
       simulation = true;
-    } else if (a == "--favorite" || a.starts_with("--favorite=")) {
-      std::string nom;
-      if (a == "--favorite") {
-        if (i + 1 >= args.size()) return ErreurUsage(err, "l'option --favorite attend un nom");
-        nom = args[++i];
-      } else {
-        nom = a.substr(11);
-      }
-      if (nom.empty()) return ErreurUsage(err, "l'option --favorite attend un nom");
+    } else if (e.option->nom == kOptionFavorite.nom) {
       // The same folder as the window's favourites list.
-      fichiers.push_back(platform::AppendPathDelim(DossierFavorites()) + nom);
-    } else if (EstOptionAide(a)) {
-      out << TexteAide();
-      return kSucces;
-    } else if (a.size() > 1 && a[0] == '-') {
-      return ErreurUsage(err, "option inconnue " + Guillemets(a));
-    } else {
-      fichiers.push_back(a);
+      fichiers.push_back(platform::AppendPathDelim(DossierFavorites()) + e.valeurs.front());
     }
   }
   if (fichiers.empty()) return ErreurUsage(err, "aucun fichier de tâches");
@@ -342,6 +313,40 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   // Whoever reads only the status must learn that the run left no report.
   if (!r.rapportEcrit) return kRapportNonEcrit;
   return r.toutesReussies ? kSucces : kTacheEchouee;
+}
+
+// The commands: their names, their options, and what they do once their command line is read.
+struct Commande {
+  std::string_view nom;
+  std::span<const Option> options;
+  int (*lance)(const LigneAnalysee& ligne, std::ostream& out, std::ostream& err, bool terminal);
+};
+
+constexpr Commande kCommandes[] = {
+    {"run", kOptionsRun, Execute},
+    {"check", {}, Verifie},
+};
+
+}  // namespace
+
+int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+         bool terminal) {
+  if (args.empty()) return ErreurUsage(err, "aucune commande");
+  if (EstOptionAide(args[0]) || args[0] == "aide") {
+    out << TexteAide();
+    return kSucces;
+  }
+  for (const Commande& commande : kCommandes) {
+    if (args[0] != commande.nom) continue;
+    const LigneAnalysee ligne = AnalyseLigne(args, 1, commande.options);
+    if (!ligne.erreur.empty()) return ErreurUsage(err, ligne.erreur);
+    if (ligne.aide) {
+      out << TexteAide();
+      return kSucces;
+    }
+    return commande.lance(ligne, out, err, terminal);
+  }
+  return ErreurUsage(err, "commande inconnue " + Guillemets(args[0]));
 }
 
 }  // namespace quernel::cli

@@ -5,6 +5,7 @@
 #include "platform/common/dirs_common.h"
 #include "platform/dirs.h"
 #include "platform/file_system.h"
+#include "platform/paths.h"
 #include "platform/tree.h"
 
 namespace quernel::platform::internal {
@@ -27,6 +28,13 @@ class Emptier : public TreeVisitor {
 };
 
 }  // namespace
+
+std::string DeletionPath(const std::string& directoryName) {
+  // An empty path would name the current folder, and a root the whole file system: refused.
+  std::string path = TidyPath(directoryName, Tidy::kFull);
+  if (path.empty() || IsRootPath(path)) return "";
+  return path;
+}
 
 bool DeleteFolderIn(const Folder& parent, const std::string& name, bool onlyChilds,
                     const std::atomic<bool>* stop) {

@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "platform/blanks.h"
+#include "platform/common/paths_common.h"
+
 namespace quernel::platform {
 
 namespace {
@@ -60,13 +63,8 @@ Root RootOf(std::string_view path) {
 #endif
 }
 
-}  // namespace
-
-bool IsAbsolutePath(std::string_view path) { return RootOf(path).absolute; }
-
-std::size_t RootLength(std::string_view path) { return RootOf(path).length; }
-
-std::string TidyPath(std::string_view path) {
+// TidyPath's kText.
+std::string TidyText(std::string_view path) {
   const Root root = RootOf(path);
   std::string result(path.substr(0, root.length));
   for (char& c : result) {
@@ -99,6 +97,27 @@ std::string TidyPath(std::string_view path) {
     delimiter = true;
   }
   return result.empty() ? std::string(".") : result;
+}
+
+}  // namespace
+
+bool IsAbsolutePath(std::string_view path) { return RootOf(path).absolute; }
+
+std::size_t RootLength(std::string_view path) { return RootOf(path).length; }
+
+std::string TidyPath(std::string_view path, Tidy mode) {
+  if (mode == Tidy::kText) return TidyText(path);
+  // A NUL byte would end the name for the system, which would then act on another folder; one at
+  // an end would be trimmed away as white space, and so is looked for first.
+  if (path.find('\0') != std::string_view::npos) return "";
+  std::size_t begin = 0;
+  std::size_t end = path.size();
+  while (begin < end && IsWhiteSpace(path[begin])) ++begin;
+  while (end > begin && IsWhiteSpace(path[end - 1])) --end;
+  const std::string_view trimmed = path.substr(begin, end - begin);
+  if (trimmed.empty()) return "";
+  const std::string full = internal::FullPath(std::string(trimmed));
+  return full.empty() ? "" : TidyText(full);
 }
 
 bool IsRootPath(std::string_view path) {

@@ -50,12 +50,28 @@ bool IsAbsolutePath(std::string_view path);
 // current folder; 0 for a path from the current folder.
 std::size_t RootLength(std::string_view path);
 
-// `path` tidied by its text alone, links never looked at: doubled delimiters collapsed, "." parts
+// What TidyPath does with what the text alone does not settle: blanks at the ends, a path relative
+// to the current folder.
+enum class Tidy {
+  // The text as written, blanks part of the names and a relative path left relative: the check
+  // compares the paths a task line names, and a dry run walks them, as the user wrote them.
+  kText,
+  // The folder a deletion acts on: white space (IsWhiteSpace) trimmed from both ends, then the
+  // path made absolute against the current folder (on Windows that of its drive, by the system's
+  // own rule, "\\?\" prefixes taken off), then tidied as kText. The folder emptied must be the
+  // one removed however the current folder moves meanwhile, and a name typed with a blank at
+  // its end means the folder without it. Empty when nothing is left after trimming, the path
+  // holds a NUL byte, the current folder is unknown or (on Windows) the path names a device.
+  kFull,
+};
+
+// `path` tidied by its text, links never looked at: doubled delimiters collapsed, "." parts
 // dropped, a ".." part taking off the part before it (never the root of an absolute path), no
-// delimiter at the end but a root's own. A relative path stays relative; one that tidies away
-// entirely gives ".". On Windows both slashes are delimiters, written back as '\', and the root
-// ("C:\", "\\server\share", "C:", "\") is kept as it is.
-std::string TidyPath(std::string_view path);
+// delimiter at the end but a root's own. With kText a relative path stays relative (".." above
+// its start kept), and one that tidies away entirely gives ".". On Windows both slashes are
+// delimiters, written back as '\', and the root ("C:\", "\\server\share", "\\?\C:\", "C:",
+// "\") is kept as it is; kFull gives only "C:\" and "\\server\share" roots.
+std::string TidyPath(std::string_view path, Tidy mode = Tidy::kText);
 
 // True when `path` is absolute and tidies to a root: "/" here; a drive root or a share's root on
 // Windows.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/blanks.h"
 #include "platform/process.h"
 
 namespace quernel::platform {
@@ -12,8 +13,6 @@ namespace {
 
 std::uint16_t g_dosError = 0;
 std::int32_t g_exitCode = 0;
-
-bool EstBlanc(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
@@ -37,7 +36,7 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
 
   std::string nom;
   bool guillemets = false;
-  while (i < taille && (guillemets || !EstBlanc(commandLine[i]))) {
+  while (i < taille && (guillemets || !IsBlank(commandLine[i]))) {
     if (commandLine[i] == '"') {
       guillemets = !guillemets;
     } else {
@@ -48,12 +47,12 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
   args.push_back(nom);
 
   for (;;) {
-    while (i < taille && EstBlanc(commandLine[i])) ++i;
+    while (i < taille && IsBlank(commandLine[i])) ++i;
     if (i >= taille) break;
     std::string arg;
     guillemets = false;
     while (i < taille) {
-      if (!guillemets && EstBlanc(commandLine[i])) break;
+      if (!guillemets && IsBlank(commandLine[i])) break;
       std::size_t barres = 0;
       while (i < taille && commandLine[i] == '\\') {
         ++barres;

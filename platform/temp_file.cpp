@@ -1,10 +1,14 @@
 // What the temporary files of every system share: their ownership, their names, and the sweep
 // of a folder.
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/common/temp_file_common.h"
 #include "platform/temp_file.h"
 
 namespace quernel::platform {
@@ -36,6 +40,22 @@ TemporaryFile& TemporaryFile::operator=(TemporaryFile&& other) noexcept {
   }
   return *this;
 }
+
+namespace internal {
+
+std::string HiddenTemporaryName() {
+  static std::atomic<unsigned> counter{0};
+  // The clock only spreads the names of processes that got the same number one after the other.
+  const auto ticks =
+      static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+  char name[64];
+  std::snprintf(name, sizeof name, "%.*s%llu-%x-%llx", static_cast<int>(kPrefix.size()),
+                kPrefix.data(), static_cast<unsigned long long>(ProcessNumber()),
+                counter.fetch_add(1, std::memory_order_relaxed), ticks & 0xfffffULL);
+  return name;
+}
+
+}  // namespace internal
 
 bool IsTemporaryName(std::string_view name) {
   const auto tail = [&](std::string_view prefix, std::string_view allowed) {

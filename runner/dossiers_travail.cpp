@@ -1,9 +1,11 @@
 #include "runner/dossiers_travail.h"
 
 #include <string_view>
+#include <utility>
 
 #include "platform/dirs.h"
 #include "platform/files.h"
+#include "platform/folder.h"
 #include "platform/paths.h"
 
 namespace quernel {
@@ -80,5 +82,29 @@ void CreeDossiersDeTravail(const std::string& dossierExe) {
 }
 
 void CreeDossiersDeTravail() { CreeDossiersDeTravail(platform::ExecutableDir()); }
+
+std::vector<std::string> ListeDesFavoris(const std::string& dossierFavoris) {
+  const platform::Folder dossier = platform::Folder::Open(dossierFavoris);
+  std::vector<platform::DirEntry> entrees;
+  // A listing that broke off shows what it read.
+  (void)dossier.Read(entrees);
+  std::vector<std::string> noms;
+  for (platform::DirEntry& entree : entrees) {
+    // Hidden files (a leading dot, as POSIX hides them) are not task files: a save's temporary
+    // file is one, until it takes its name.
+    if (entree.name.empty() || entree.name[0] == '.') continue;
+    // A link counts by what it leads to: the user put it there to name a task file kept
+    // elsewhere.
+    const bool fichier = entree.type == platform::EntryType::Link
+                             ? dossier.Stat(entree.name, true).isRegular
+                             : entree.type == platform::EntryType::File;
+    if (fichier) noms.push_back(std::move(entree.name));
+  }
+  return noms;
+}
+
+std::string DossierDeDepartDuChoix(const std::string& saisi, const std::string& parDefaut) {
+  return !saisi.empty() && platform::DirectoryExistsUTF8(saisi) ? saisi : parDefaut;
+}
 
 }  // namespace quernel

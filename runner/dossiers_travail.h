@@ -2,11 +2,13 @@
 // "Tâches/favorites". A portable copy keeps the task folders beside its executable; an installed
 // program, or one whose folder cannot hold them, keeps them in the user's data folder
 // ($XDG_DATA_HOME/quernel, else ~/.local/share/quernel; on Windows quernel in the local
-// application data).
+// application data). Also what the window asks the disk about folders: the favourites it lists,
+// the folder a chooser opens in.
 #ifndef QUERNEL_RUNNER_DOSSIERS_TRAVAIL_H_
 #define QUERNEL_RUNNER_DOSSIERS_TRAVAIL_H_
 
 #include <string>
+#include <vector>
 
 namespace quernel {
 
@@ -47,6 +49,16 @@ std::string DossierFavorites();
 // failed. Failures are ignored: they show when a save or a favourite needs the folder.
 void CreeDossiersDeTravail(const std::string& dossierExe);
 void CreeDossiersDeTravail();
+
+// The favourite task files of the folder `dossierFavoris`, by name, in the order the system lists
+// them: the regular files and the links that lead to one, whatever their extension; folders,
+// hidden files (a leading dot) and anything else left out. A listing that breaks off gives what
+// it read; a folder that is missing or cannot be read gives none.
+std::vector<std::string> ListeDesFavoris(const std::string& dossierFavoris);
+
+// The folder a folder chooser opens in: `saisi`, as it is, when it names an existing folder (a
+// link to one counts), else `parDefaut`.
+std::string DossierDeDepartDuChoix(const std::string& saisi, const std::string& parDefaut);
 
 }  // namespace quernel
 

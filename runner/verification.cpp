@@ -1,3 +1,6 @@
+// The checking rules: what each kind of line must hold, and the message that says what a line
+// that does not will do instead. The words are matched by runner/interne/mots_proches.h, the disk
+// asked by runner/interne/sondes.h.
 #include "runner/verification.h"
 
 #include <algorithm>
@@ -8,11 +11,13 @@
 #include <string_view>
 
 #include "fileops/selection.h"
+#include "platform/blanks.h"
 #include "platform/dirs.h"
 #include "platform/files.h"
-#include "platform/folder.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "runner/interne/mots_proches.h"
+#include "runner/interne/sondes.h"
 #include "tasks/ligne.h"
 #include "tasks/messages.h"
 #include "tasks/nombre.h"
@@ -21,6 +26,14 @@ namespace quernel {
 
 namespace {
 
+using verification::Distance;
+using verification::EstDans;
+using verification::EstRacineDuSysteme;
+using verification::MemeDossier;
+using verification::Proche;
+using verification::Reduit;
+using verification::SousLeChemin;
+
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 constexpr std::array<GenreTache, 6> kGenres = {
@@ -28,91 +41,7 @@ constexpr std::array<GenreTache, 6> kGenres = {
     GenreTache::SupprimeFichiers, GenreTache::OteAttributs,    GenreTache::Exec,
 };
 
-bool EstBlanc(char c) { return c == ' ' || c == '\t'; }
-
 bool EstLettre(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-char Minuscule(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// The letter without its accent of a French accented letter, given the second byte of its UTF-8
-// form (the first is 0xC3); 0 for any other.
-char SansAccent(unsigned char second) {
-  switch (second | 0x20) {  // upper and lower case differ by this bit
-    case 0xA0:              // à
-    case 0xA2:              // â
-    case 0xA4:              // ä
-      return 'a';
-    case 0xA7:  // ç
-      return 'c';
-    case 0xA8:  // è
-    case 0xA9:  // é
-    case 0xAA:  // ê
-    case 0xAB:  // ë
-      return 'e';
-    case 0xAE:  // î
-    case 0xAF:  // ï
-      return 'i';
-    case 0xB4:  // ô
-    case 0xB6:  // ö
-      return 'o';
-    case 0xB9:  // ù
-    case 0xBB:  // û
-    case 0xBC:  // ü
-      return 'u';
-    default:
-      return 0;
-  }
-}
-
-// What a slip of the keyboard leaves of a word: ASCII letters in lower case, accents dropped,
-// blanks, hyphens and underscores gone.
-std::string Reduit(std::string_view texte) {
-  std::string r;
-  r.reserve(texte.size());
-  for (std::size_t i = 0; i < texte.size(); ++i) {
-    const char c = texte[i];
-    if (EstBlanc(c) || c == '-' || c == '_') continue;
-    if (static_cast<unsigned char>(c) == 0xC3 && i + 1 < texte.size()) {
-      const char sans = SansAccent(static_cast<unsigned char>(texte[i + 1]));
-      if (sans != 0) {
-        r += sans;
-        ++i;
-        continue;
-      }
-    }
-    r += Minuscule(c);
-  }
-  return r;
-}
-
-// Edits (insertion, deletion, replacement, two neighbours swapped) from `a` to `b`.
-std::size_t Distance(std::string_view a, std::string_view b) {
-  std::vector<std::size_t> avant(b.size() + 1), precedente(b.size() + 1), courante(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) precedente[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    courante[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t remplace = a[i - 1] == b[j - 1] ? 0 : 1;
-      courante[j] =
-          std::min({precedente[j] + 1, courante[j - 1] + 1, precedente[j - 1] + remplace});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
-        courante[j] = std::min(courante[j], avant[j - 2] + 1);
-      }
-    }
-    std::swap(avant, precedente);
-    std::swap(precedente, courante);
-  }
-  return precedente[b.size()];
-}
-
-// True when `texte` is `mot` but for letter case, accents, blanks, hyphens, or a slip of about one
-// letter in five.
-bool Proche(std::string_view texte, std::string_view mot) {
-  const std::string t = Reduit(texte);
-  const std::string m = Reduit(mot);
-  if (t.empty() || t.size() > 2 * m.size()) return false;
-  return Distance(t, m) <= std::max<std::size_t>(1, m.size() / 5);
-}
 
 std::string_view MotCle(GenreTache genre) {
   const std::string_view prefixe = PrefixeDe(genre);
@@ -153,7 +82,7 @@ std::optional<std::string> ProblemeMotCle(const std::string& ligne) {
   const bool bom = tete.starts_with(kBom);
   if (bom) tete.remove_prefix(kBom.size());
   std::size_t blancs = 0;
-  while (blancs < tete.size() && EstBlanc(tete[blancs])) ++blancs;
+  while (blancs < tete.size() && platform::IsBlank(tete[blancs])) ++blancs;
   const std::string_view mot = tete.substr(blancs);
   // A word, not a comment sign: a letter, ASCII or not, comes first.
   if (mot.empty() || !(EstLettre(mot[0]) || static_cast<unsigned char>(mot[0]) >= 0xC0)) {
@@ -217,41 +146,6 @@ constexpr Role kDossierSupprime{"le dossier des fichiers à supprimer", "du doss
 constexpr Role kDossierAttributs{"le dossier des fichiers", "du dossier",
                                  "aucun attribut ne sera changé", "aucun attribut ne sera changé"};
 constexpr Role kProgramme{"le programme", "du programme", "la tâche échouera", "la tâche échouera"};
-
-// The same folder as the file system sees it, links followed: both open, and one object.
-bool MemeDossier(const std::string& a, const std::string& b) {
-  const platform::Folder dossierA = platform::Folder::Open(a);
-  if (!dossierA.ok()) return false;
-  const platform::Folder dossierB = platform::Folder::Open(b);
-  return dossierB.ok() && dossierA.StatSelf().SameObject(dossierB.StatSelf());
-}
-
-// True when the tidied path `dedans` lies strictly below the tidied path `dossier`.
-bool SousLeChemin(const std::string& dedans, const std::string& dossier) {
-  if (dedans.size() <= dossier.size() || !dedans.starts_with(dossier)) return false;
-  return dossier.back() == platform::kPathDelim || dedans[dossier.size()] == platform::kPathDelim;
-}
-
-// True when the absolute path `dedans` lies strictly below the folder `dossier`: by their texts,
-// or because a folder above `dedans` is `dossier` reached through a link.
-bool EstDans(const std::string& dedans, const std::string& dossier) {
-  if (!platform::IsAbsolutePath(dedans)) return false;
-  std::string d = platform::TidyPath(dedans);
-  if (SousLeChemin(d, platform::TidyPath(dossier))) return true;
-  const platform::Folder cible = platform::Folder::Open(dossier);
-  if (!cible.ok()) return false;
-  const platform::FileStat identite = cible.StatSelf();
-  while (!platform::IsRootPath(d)) {
-    d = platform::ContainingFolder(d);
-    const platform::Folder parent = platform::Folder::Open(d);
-    if (parent.ok() && parent.StatSelf().SameObject(identite)) return true;
-  }
-  return false;
-}
-
-bool EstRacineDuSysteme(const std::string& chemin) {
-  return platform::IsRootPath(chemin) || EstRacine(platform::RealFileSystem(), chemin);
-}
 
 class Verification {
  public:
@@ -344,7 +238,7 @@ class Verification {
     const std::string debut = std::string(role.nom) + " " + Guillemets(chemin);
     const std::string depend = " : il dépend du dossier d'où Quernel est lancé ; ";
     std::size_t blancs = 0;
-    while (blancs < chemin.size() && EstBlanc(chemin[blancs])) ++blancs;
+    while (blancs < chemin.size() && platform::IsBlank(chemin[blancs])) ++blancs;
     const std::string home = platform::HomeDir();
     if (blancs > 0 && platform::IsAbsolutePath(std::string_view(chemin).substr(blancs))) {
       Signale(debut + " commence par un blanc, ce qui en fait un chemin relatif" + depend +
@@ -446,7 +340,7 @@ class Verification {
       // A number written with blanks in it or after it.
       std::string chiffres;
       for (const char c : age) {
-        if (!EstBlanc(c)) chiffres += c;
+        if (!platform::IsBlank(c)) chiffres += c;
       }
       std::int32_t valeur = 0;
       if (LitEntier(chiffres, valeur) && valeur != 0) suggestion = chiffres;

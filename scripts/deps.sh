@@ -1,15 +1,21 @@
 # Installs the Debian/Ubuntu packages that building and testing need, when they are missing.
 # Sourced by run.sh and test.sh.
 # qt6-translations-l10n: the toolkit's own texts (choosers, standard buttons) in French.
-quernel_packages="g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core qt6-translations-l10n"
+# libgtest-dev alone: GoogleTest's CMake package takes GMock's targets only when they are there,
+# and no test uses GMock; the benchmarks time whole processes (bench/), with no library.
+# python3-jsonschema: the check of the run records against docs/enregistrement.schema.json.
+# strace: a test watches the system calls of a run (its copies reach the disk before their times).
+quernel_packages="g++ cmake ninja-build pkg-config libgtest-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core qt6-translations-l10n
+  python3-jsonschema strace"
 # The Windows build and its tests (./test.sh windows): the MinGW-w64 cross compiler with the
 # "posix" thread model (the "win32" one has no std::mutex), GoogleTest's sources, and wine; NSIS
 # for the installer, and a virtual X server with xdotool to see the installed window open.
 quernel_windows_packages="g++-mingw-w64-x86-64-posix googletest wine wine64 cmake ninja-build
-  nsis xvfb xauth xdotool"
-# The fuzz targets (./test.sh fuzz): clang with its libFuzzer and sanitizer runtimes.
-quernel_fuzz_packages="clang libclang-rt-14-dev cmake ninja-build"
+  nsis xvfb xauth xdotool python3-jsonschema"
+# The fuzz targets (./test.sh fuzz): clang, then the libFuzzer and sanitizer runtimes of that very
+# clang (quernel_install_fuzz_deps), whatever its version.
+quernel_fuzz_packages="clang cmake ninja-build"
 
 # Installs those of the given packages that are missing.
 quernel_install_packages() {
@@ -39,5 +45,31 @@ quernel_install_packages() {
 quernel_install_deps() { quernel_install_packages $quernel_packages; }
 # shellcheck disable=SC2086
 quernel_install_windows_deps() { quernel_install_packages $quernel_windows_packages; }
-# shellcheck disable=SC2086
-quernel_install_fuzz_deps() { quernel_install_packages $quernel_fuzz_packages; }
+
+# The package of clang's own runtimes (libFuzzer, the sanitizers) for the clang on PATH: they are
+# packaged by clang's major version, as libclang-rt-N-dev since the runtimes were split out (clang
+# 14 in Debian 12), and before that inside libclang-common-N-dev, which clang-N itself depends on.
+# Empty when there is no clang.
+quernel_clang_runtime_package() {
+  local major
+  major="$(clang -dumpversion 2>/dev/null | cut -d. -f1)"
+  [ -n "$major" ] || return 0
+  if dpkg-query -W -f='${Status}' "libclang-rt-$major-dev" 2>/dev/null | grep -q "install ok installed" ||
+    apt-cache show "libclang-rt-$major-dev" >/dev/null 2>&1; then
+    echo "libclang-rt-$major-dev"
+  else
+    echo "libclang-common-$major-dev"
+  fi
+}
+
+quernel_install_fuzz_deps() {
+  # shellcheck disable=SC2086
+  quernel_install_packages $quernel_fuzz_packages || return 1
+  local runtime
+  runtime="$(quernel_clang_runtime_package)"
+  if [ -z "$runtime" ]; then
+    echo "clang est introuvable après son installation." >&2
+    return 1
+  fi
+  quernel_install_packages "$runtime"
+}

@@ -31,7 +31,7 @@ export TMPDIR="$work"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 
 failed=()
-for target in ligne nombre masque lecteur commande; do
+for target in ligne nombre masque lecteur commande json; do
   corpus="$work/corpus-$target"
   crashes="$PWD/$build/crashes/$target"
   mkdir -p "$corpus" "$crashes"

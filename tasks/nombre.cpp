@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "platform/blanks.h"
+
 namespace quernel {
 
 namespace {
@@ -19,7 +21,7 @@ bool LitEntier(std::string_view texte, std::int32_t& valeur) {
   valeur = 0;
   if (texte.size() > 255) return false;
   std::size_t i = 0;
-  while (i < texte.size() && (texte[i] == ' ' || texte[i] == '\t')) ++i;
+  while (i < texte.size() && platform::IsBlank(texte[i])) ++i;
   bool negatif = false;
   if (i < texte.size() && (texte[i] == '+' || texte[i] == '-')) {
     negatif = texte[i] == '-';

@@ -8,8 +8,9 @@
 
 namespace quernel::platform::internal {
 
-// The folder DeleteDirectory works on, its name tidied by text alone; empty when the name is
-// refused outright (empty, holding a NUL byte, the root of the file system).
+// The folder DeleteDirectory works on: its name tidied by TidyPath's kFull (blanks at the ends
+// trimmed, made absolute, "." and ".." resolved in the text). Empty when the name is refused
+// outright: empty once trimmed, holding a NUL byte, a root of the file system.
 std::string DeletionPath(const std::string& directoryName);
 
 // Deletes the folder `name` of `parent`, or only what it holds: opened from its parent without

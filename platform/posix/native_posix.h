@@ -11,6 +11,7 @@
 
 #include "platform/folder.h"
 #include "platform/handle.h"
+#include "platform/run_lock.h"
 #include "platform/temp_file.h"
 
 namespace quernel::platform {
@@ -29,6 +30,7 @@ struct NativeAccess {
   static bool OnDisk(const Folder& f) { return f.handle_.valid(); }
   static UniqueHandle& Handle(Folder& f) { return f.handle_; }
   static int Fd(const TemporaryFile& t) { return Fd(t.handle_); }
+  static UniqueHandle& Handle(RunLock& l) { return l.handle_; }
 };
 
 // The path as the system call takes it, or null when the text cannot stand for that path: an

@@ -3,9 +3,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/common/paths_common.h"
 #include "platform/paths.h"
 
 namespace quernel::platform {
@@ -29,7 +31,27 @@ std::string PasswdHome() {
   }
 }
 
+std::string CurrentFolder() {
+  std::string buf(4096, '\0');
+  while (getcwd(buf.data(), buf.size()) == nullptr) {
+    if (errno != ERANGE) return "";
+    buf.resize(buf.size() * 2);
+  }
+  buf.resize(std::strlen(buf.c_str()));
+  return buf;
+}
+
 }  // namespace
+
+namespace internal {
+
+std::string FullPath(const std::string& path) {
+  if (path.front() == kPathDelim) return path;
+  const std::string current = CurrentFolder();
+  return current.empty() ? "" : current + kPathDelim + path;
+}
+
+}  // namespace internal
 
 std::string ContainingFolder(std::string_view path) {
   if (path.find(kPathDelim) == std::string_view::npos) return ".";

@@ -4,7 +4,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <mutex>
@@ -12,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/common/temp_file_common.h"
 #include "platform/posix/native_posix.h"
 #include "platform/posix/read_only_posix.h"
 #include "platform/temp_file.h"
@@ -19,22 +19,6 @@
 namespace quernel::platform {
 
 namespace {
-
-constexpr std::string_view kPrefix = ".quernel-tmp-";
-
-std::atomic<unsigned> counter{0};
-
-// A hidden name that no other writer of this process or of another one takes at the same time.
-std::string HiddenName() {
-  static const long pid = static_cast<long>(getpid());
-  struct timespec ts;
-  clock_gettime(CLOCK_REALTIME, &ts);
-  char name[64];
-  std::snprintf(name, sizeof name, "%.*s%ld-%x-%lx", static_cast<int>(kPrefix.size()),
-                kPrefix.data(), pid, counter.fetch_add(1, std::memory_order_relaxed),
-                static_cast<unsigned long>(ts.tv_nsec) & 0xfffffUL);
-  return name;
-}
 
 // A file without a name is given one through /proc; without /proc it could never be named.
 bool CanNameUnnamedFiles() {
@@ -78,6 +62,9 @@ int RenameNoReplace(int dirFd, const char* from, const char* to) {
 
 }  // namespace
 
+// Asked each time: a child forked by a writer is another writer.
+std::uint64_t internal::ProcessNumber() { return static_cast<std::uint64_t>(getpid()); }
+
 TemporaryFile TemporaryFile::Create(const Folder& dir, std::uint32_t mode, bool named) {
   TemporaryFile t;
   if (!NativeAccess::OnDisk(dir)) return t;
@@ -100,7 +87,7 @@ TemporaryFile TemporaryFile::Create(const Folder& dir, std::uint32_t mode, bool 
   // A named temporary file is where leftovers of killed runs lie: those of this folder go first.
   if (FirstVisit(dir)) RemoveStaleTemporaries(dir);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = HiddenName();
+    std::string name = internal::HiddenTemporaryName();
     const int fd = RetryOnInterrupt(
         [&] { return openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, bits); });
     if (fd >= 0) {
@@ -164,7 +151,7 @@ CommitStatus TemporaryFile::Commit(const std::string& name, bool replace) {
     if (refusal != CommitStatus::kOk) return fail(refusal);
     // Replacing takes a rename: the file gets a hidden name first, under its lock.
     for (int attempt = 0; attempt < 100 && name_.empty(); ++attempt) {
-      std::string hidden = HiddenName();
+      std::string hidden = internal::HiddenTemporaryName();
       if (linkat(AT_FDCWD, self, dirFd, hidden.c_str(), AT_SYMLINK_FOLLOW) == 0) {
         name_ = std::move(hidden);
       } else if (errno != EEXIST) {

@@ -25,28 +25,13 @@ UniqueHandle OpenFolderHandle(const std::wstring& path, bool followLink) {
       FILE_FLAG_BACKUP_SEMANTICS | (followLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr));
 }
 
-// The path the system gives for what `h` is open on, in the long form; empty when it gives none.
-std::string FinalPath(HANDLE h) {
-  std::wstring buf(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = GetFinalPathNameByHandleW(h, buf.data(), static_cast<DWORD>(buf.size()),
-                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (n == 0) return "";
-    if (n < buf.size()) {
-      buf.resize(n);
-      return Narrow(buf);
-    }
-    buf.assign(n + 1, L'\0');
-  }
-}
-
 // Takes `h` for `folder` when it is open on a real folder, never a link; `path` names it.
 Folder Adopt(UniqueHandle h, const std::wstring& path) {
   Folder f;
   if (!h.valid()) return f;
   const FileStat s = StatOfHandle(NativeAccess::Get(h));
   if (!s.exists || !s.isDir) return f;
-  std::string final = FinalPath(NativeAccess::Get(h));
+  std::string final = FinalPathOf(NativeAccess::Get(h));
   NativeAccess::PathRef(f) = final.empty() ? Narrow(path) : std::move(final);
   NativeAccess::Handle(f) = std::move(h);
   return f;

@@ -64,6 +64,36 @@ std::optional<std::wstring> NativePath(const std::string& path) {
   return L"\\\\?\\" + full;
 }
 
+std::string FromLongForm(std::string_view path) {
+  constexpr std::string_view kUnc = "\\\\?\\UNC\\";
+  constexpr std::string_view kLong = "\\\\?\\";
+  if (path.starts_with(kUnc)) return "\\\\" + std::string(path.substr(kUnc.size()));
+  if (!path.starts_with(kLong)) return "";
+  const std::string_view drive = path.substr(kLong.size());
+  const bool letter = drive.size() >= 2 && ((drive[0] | 0x20) >= 'a' && (drive[0] | 0x20) <= 'z');
+  if (!letter || drive[1] != ':') return "";
+  // The long form is always from the drive's root: "\\?\C:" and "\\?\C:x" never mean drive C's
+  // current folder, as "C:" and "C:x" would.
+  std::string rest(drive.substr(2));
+  if (rest.empty() || (rest[0] != '\\' && rest[0] != '/')) rest.insert(0, 1, '\\');
+  return std::string(drive.substr(0, 2)) + rest;
+}
+
+std::string FinalPathOf(HANDLE h) {
+  std::wstring buf(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetFinalPathNameByHandleW(h, buf.data(), static_cast<DWORD>(buf.size()),
+                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n == 0) return "";
+    // Too small a buffer: n is the size needed, its terminating null included.
+    if (n < buf.size()) {
+      buf.resize(n);
+      return Narrow(buf);
+    }
+    buf.assign(n + 1, L'\0');
+  }
+}
+
 bool IsOneName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." &&
          name.find_first_of(std::string_view("\\/:\0", 4)) == std::string::npos;

@@ -21,6 +21,7 @@
 
 #include "platform/folder.h"
 #include "platform/handle.h"
+#include "platform/run_lock.h"
 #include "platform/temp_file.h"
 
 namespace quernel::platform {
@@ -41,6 +42,7 @@ struct NativeAccess {
   static const std::string& Path(const Folder& f) { return f.path_; }
   static std::string& PathRef(Folder& f) { return f.path_; }
   static HANDLE Get(const TemporaryFile& t) { return Get(t.handle_); }
+  static UniqueHandle& Handle(RunLock& l) { return l.handle_; }
 };
 
 // UTF-16 of UTF-8 text; nullopt for bytes that are not UTF-8, which name no file.
@@ -53,6 +55,16 @@ std::string Narrow(std::wstring_view text);
 // stand for a path: empty, holding a NUL byte (the call would stop there and act on another
 // file), or not UTF-8. Device names ("\\.\", "NUL") are left as the system gives them.
 std::optional<std::wstring> NativePath(const std::string& path);
+
+// The path a long-form path stands for, written the usual way: "\\?\C:\x" gives "C:\x" ("\\?\C:"
+// the drive's root "C:\"), "\\?\UNC\server\share\x" gives "\\server\share\x". Empty for a path in
+// neither form: a device ("\\.\..."), a volume by its id, a path not in the long form.
+std::string FromLongForm(std::string_view path);
+
+// The path of what `h` is open on, as the system resolves it (links followed, names as stored on
+// the disk), in the long form ("\\?\C:\...", "\\?\UNC\server\share\..."); empty when the system
+// gives none.
+std::string FinalPathOf(HANDLE h);
 
 // True when `name` is one name inside a folder: not empty, not "." or "..", without a delimiter
 // ("\\", "/"), a drive or stream colon, or a NUL byte.

@@ -1,11 +1,24 @@
 #include "platform/paths.h"
 
+#include "platform/common/paths_common.h"
 #include "platform/windows/native_windows.h"
 
 #include <knownfolders.h>
 #include <shlobj.h>
 
 namespace quernel::platform {
+
+namespace internal {
+
+std::string FullPath(const std::string& path) {
+  const std::optional<std::wstring> full = NativePath(path);
+  if (!full) return "";
+  // Only a drive's or a share's path names a folder; a device ("\\.\", "\\?\Volume{...}") is
+  // none to act on.
+  return FromLongForm(Narrow(*full));
+}
+
+}  // namespace internal
 
 std::string ContainingFolder(std::string_view path) {
   std::size_t i = path.size();

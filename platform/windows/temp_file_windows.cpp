@@ -1,33 +1,16 @@
-#include <atomic>
-#include <cstdio>
 #include <mutex>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/common/temp_file_common.h"
 #include "platform/temp_file.h"
 #include "platform/windows/native_windows.h"
 
 namespace quernel::platform {
 
 namespace {
-
-constexpr std::string_view kPrefix = ".quernel-tmp-";
-
-std::atomic<unsigned> counter{0};
-
-// A hidden name that no other writer of this process or of another one takes at the same time.
-std::string HiddenName() {
-  LARGE_INTEGER ticks;
-  QueryPerformanceCounter(&ticks);
-  char name[64];
-  std::snprintf(name, sizeof name, "%.*s%lu-%x-%lx", static_cast<int>(kPrefix.size()),
-                kPrefix.data(), static_cast<unsigned long>(GetCurrentProcessId()),
-                counter.fetch_add(1, std::memory_order_relaxed),
-                static_cast<unsigned long>(ticks.QuadPart & 0xfffff));
-  return name;
-}
 
 // Folders already rid of their leftovers by this process: once each is enough.
 bool FirstVisit(const Folder& dir) {
@@ -71,13 +54,15 @@ bool SetAttributes(HANDLE h, DWORD attributes) {
 
 }  // namespace
 
+std::uint64_t internal::ProcessNumber() { return GetCurrentProcessId(); }
+
 TemporaryFile TemporaryFile::Create(const Folder& dir, std::uint32_t mode, bool /*named*/) {
   TemporaryFile t;
   if (!NativeAccess::OnDisk(dir)) return t;
   // A temporary file always has a name here: its leftovers in this folder go first.
   if (FirstVisit(dir)) RemoveStaleTemporaries(dir);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = HiddenName();
+    std::string name = internal::HiddenTemporaryName();
     const std::optional<std::wstring> p = ChildPath(dir, name);
     if (!p) return t;
     // Held without delete sharing for as long as it is open: a cleaner cannot remove the file of

@@ -1,11 +1,10 @@
 #include "platform/text_file.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cstdio>
 #include <string>
 #include <utility>
 
+#include "platform/common/temp_file_common.h"
 #include "platform/folder.h"
 #include "platform/paths.h"
 #include "platform/temp_file.h"
@@ -31,19 +30,6 @@ bool WriteInPlace(const std::wstring& path, std::string_view content) {
   return file.valid() && WriteAll(NativeAccess::Get(file), content);
 }
 
-// A name of the temporary files' kind (IsTemporaryName), which no other writer takes at once.
-std::string HiddenName() {
-  static std::atomic<unsigned> counter{0};
-  LARGE_INTEGER ticks;
-  QueryPerformanceCounter(&ticks);
-  char name[64];
-  std::snprintf(name, sizeof name, ".quernel-tmp-%lu-%x-%lx",
-                static_cast<unsigned long>(GetCurrentProcessId()),
-                counter.fetch_add(1, std::memory_order_relaxed),
-                static_cast<unsigned long>(ticks.QuadPart & 0xfffff));
-  return name;
-}
-
 // Where the bytes of `path` really go: a link to a file is written through, as a plain create
 // would, so that the link stays a link.
 std::string ResolveTarget(const std::string& path, const std::wstring& wide) {
@@ -51,18 +37,8 @@ std::string ResolveTarget(const std::string& path, const std::wstring& wide) {
   if (!own.isLink) return path;
   const UniqueHandle h = OpenForLookUp(wide, true);
   if (!h.valid()) return path;
-  std::wstring buf(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n =
-        GetFinalPathNameByHandleW(NativeAccess::Get(h), buf.data(), static_cast<DWORD>(buf.size()),
-                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (n == 0) return path;
-    if (n < buf.size()) {
-      buf.resize(n);
-      return Narrow(buf);
-    }
-    buf.assign(n + 1, L'\0');
-  }
+  std::string target = FinalPathOf(NativeAccess::Get(h));
+  return target.empty() ? path : target;
 }
 
 }  // namespace
@@ -99,7 +75,7 @@ WriteResult WriteFileAtomically(const std::string& path, std::string_view conten
   std::optional<std::wstring> hidden;
   UniqueHandle file;
   for (int attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
-    hidden = ChildPath(folder, HiddenName());
+    hidden = ChildPath(folder, internal::HiddenTemporaryName());
     if (!hidden) return status(WriteStatus::kFailed);
     file = NativeAccess::Adopt(CreateFileW(hidden->c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                            CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));

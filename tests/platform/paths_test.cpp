@@ -7,6 +7,7 @@
 #include <unistd.h>
 #endif
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -19,10 +20,37 @@ namespace {
 
 using test::VariableTemporaire;
 
+namespace fs = std::filesystem;
+
 struct Cas {
   const char* entree;
   const char* attendu;
 };
+
+// The current folder moved to `dossier` for the test's body, and back after it.
+class DossierCourant {
+ public:
+  explicit DossierCourant(const std::string& dossier) : ancien_(fs::current_path()) {
+    fs::current_path(fs::path(std::u8string(dossier.begin(), dossier.end())));
+  }
+  ~DossierCourant() { fs::current_path(ancien_); }
+
+  // The current folder as the system gives it.
+  static std::string Actuel() {
+    const std::u8string ici = fs::current_path().u8string();
+    return std::string(ici.begin(), ici.end());
+  }
+
+ private:
+  fs::path ancien_;
+};
+
+// `texte` with `marque` (the place of a folder known only when the test runs) replaced by `par`.
+std::string Remplace(std::string texte, const std::string& marque, const std::string& par) {
+  const std::size_t at = texte.find(marque);
+  if (at != std::string::npos) texte.replace(at, marque.size(), par);
+  return texte;
+}
 
 #ifdef _WIN32
 
@@ -168,6 +196,33 @@ TEST(TidyPathTest, Table) {
   };
   for (const Cas& c : cas) {
     EXPECT_EQ(TidyPath(c.entree), c.attendu) << "input: \"" << c.entree << "\"";
+  }
+}
+
+// The tidying of a folder to delete: blanks at the ends trimmed, the system's full path (against
+// the current folder of the drive), the long form's prefix taken off, roots without it.
+TEST(TidyPathTest, FullTable) {
+  test::ScopedTempDir t;
+  DossierCourant ici(t.path());
+  const std::string dossier = DossierCourant::Actuel();
+  const Cas cas[] = {
+      {"C:\\", "C:\\"},
+      {" C:/a//b/ ", "C:\\a\\b"},
+      {"\tC:\\a\\..\\..\\b\r\n", "C:\\b"},
+      {"C:\\a b\\c", "C:\\a b\\c"},  // blanks inside the names stay
+      {"\\\\?\\C:\\a\\..\\b", "C:\\b"},
+      {"\\\\?\\C:", "C:\\"},  // the long form names the drive's root, never its current folder
+      {"\\\\?\\UNC\\srv\\share\\x\\..", "\\\\srv\\share"},
+      {"\\\\srv\\share\\x\\", "\\\\srv\\share\\x"},
+      {"//srv/share/x/./y", "\\\\srv\\share\\x\\y"},
+      {"\\\\.\\NUL", ""},  // a device is no folder
+      {"a\\b", "{ici}\\a\\b"},
+      {" .\\x\\..\\a ", "{ici}\\a"},
+      {".", "{ici}"},
+  };
+  for (const Cas& c : cas) {
+    EXPECT_EQ(TidyPath(c.entree, Tidy::kFull), Remplace(c.attendu, "{ici}", dossier))
+        << "input: \"" << c.entree << "\"";
   }
 }
 
@@ -334,6 +389,36 @@ TEST(TidyPathTest, Table) {
   }
 }
 
+// The tidying of a folder to delete: blanks and control bytes at the ends trimmed, made absolute
+// against the current folder, then tidied by the text.
+TEST(TidyPathTest, FullTable) {
+  test::ScopedTempDir t;
+  t.MakeDir("sous");
+  DossierCourant dehors(t.path());
+  const std::string haut = DossierCourant::Actuel();
+  DossierCourant dedans(t.Path("sous"));
+  const std::string ici = DossierCourant::Actuel();
+  const Cas cas[] = {
+      {"/", "/"},
+      {" / ", "/"},
+      {"//..//.", "/"},
+      {"/a//./b/../c/", "/a/c"},
+      {"  /a/b  ", "/a/b"},
+      {"\t/a/b\n\r", "/a/b"},
+      {"\x01/a\x1f", "/a"},    // every control byte is trimmed
+      {"/a b /c", "/a b /c"},  // blanks inside the names stay
+      {"/a\\b", "/a\\b"},      // a backslash is a name byte here
+      {"a/b", "{ici}/a/b"},
+      {" ./x/../a/. ", "{ici}/a"},
+      {".", "{ici}"},
+      {"b/../..", "{haut}"},  // ".." resolved in the text, against the current folder
+  };
+  for (const Cas& c : cas) {
+    const std::string attendu = Remplace(Remplace(c.attendu, "{ici}", ici), "{haut}", haut);
+    EXPECT_EQ(TidyPath(c.entree, Tidy::kFull), attendu) << "input: \"" << c.entree << "\"";
+  }
+}
+
 TEST(IsRootPathTest, Table) {
   const struct {
     const char* chemin;
@@ -347,6 +432,18 @@ TEST(IsRootPathTest, Table) {
 }
 
 #endif  // _WIN32
+
+// What names no folder to delete: nothing once trimmed, or a NUL byte, which the system would take
+// for the end of the name (one at an end included, where trimming would drop it).
+TEST(TidyPathTest, FullRefuses) {
+  const std::string refuses[] = {"", " ", "\t \r\n", std::string("a\0b", 3),
+                                 std::string("a\0", 2), std::string("\0a", 2),
+                                 std::string(" \0 ", 3)};
+  for (const std::string& chemin : refuses) {
+    EXPECT_EQ(TidyPath(chemin, Tidy::kFull), "") << "input: \"" << chemin << "\" ("
+                                                 << chemin.size() << " bytes)";
+  }
+}
 
 TEST(GetEnvTest, SetAndUnset) {
   {

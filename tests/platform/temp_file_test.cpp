@@ -17,18 +17,24 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/common/temp_file_common.h"
 #include "platform/copy.h"
+#include "tests/support/processus.h"
 #include "tests/support/temp_dir.h"
 
 namespace quernel::platform {
 namespace {
 
 using test::CopyLeftovers;
+#ifndef _WIN32
+using test::KilledChild;
+#endif
 using test::ReadFileBytes;
 using test::ScopedTempDir;
 
@@ -38,45 +44,6 @@ template <typename Dossier>
 concept CanCreateIn = requires(Dossier&& d) { TemporaryFile::Create(std::forward<Dossier>(d)); };
 static_assert(CanCreateIn<Folder&> && CanCreateIn<const Folder&>);
 static_assert(!CanCreateIn<Folder> && !CanCreateIn<const Folder>);
-
-#ifndef _WIN32
-// Runs `work` in a child process, which tells the parent through a pipe when it reached the point
-// to be killed at (`ready`), then waits there for ever. The parent kills it with SIGKILL.
-class KilledChild {
- public:
-  explicit KilledChild(const std::function<void(const std::function<void()>& ready)>& work) {
-    int tube[2];
-    if (pipe(tube) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(tube[0]);
-      work([&] {
-        const char c = 'x';
-        if (write(tube[1], &c, 1) != 1) _exit(3);
-        for (;;) pause();
-      });
-      _exit(0);  // never reached the point: the parent sees the pipe close
-    }
-    close(tube[1]);
-    char c = 0;
-    reached_ = read(tube[0], &c, 1) == 1;
-    close(tube[0]);
-  }
-  ~KilledChild() { Kill(); }
-  bool reached() const { return reached_; }
-  void Kill() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  bool reached_ = false;
-};
-#endif
 
 class NamedOrNot : public ::testing::TestWithParam<bool> {
  protected:
@@ -182,6 +149,47 @@ TEST(TemporaryName, OursOnly) {
   for (const auto& c : cases) EXPECT_EQ(IsTemporaryName(c.name), c.ours) << c.name;
 }
 
+// The one scheme both systems' temporary files (copies, reports) name themselves by: hidden,
+// never the same name twice however many threads ask, and what a killed writer leaves under it is
+// told from a user's file and swept.
+TEST(TemporaryName, HiddenUniqueAndSweptOnceLeft) {
+  constexpr int kThreads = 4;
+  constexpr int kEach = 500;
+  std::vector<std::vector<std::string>> made(kThreads);
+  {
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+      threads.emplace_back([&made, i] {
+        for (int n = 0; n < kEach; ++n) made[i].push_back(internal::HiddenTemporaryName());
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+  }
+  std::set<std::string> names;
+  for (const std::vector<std::string>& some : made) {
+    for (const std::string& name : some) {
+      EXPECT_EQ(name.front(), '.') << name;
+      EXPECT_TRUE(IsTemporaryName(name)) << name;
+      EXPECT_TRUE(names.insert(name).second) << name << " made twice";
+    }
+  }
+
+  // Left as a killed writer leaves them: no one holds them any more.
+  ScopedTempDir t;
+  std::vector<std::string> left;
+  for (int i = 0; i < 3; ++i) {
+    left.push_back(internal::HiddenTemporaryName());
+    t.WriteFile(left.back(), "moitié");
+  }
+  const std::string user = t.WriteFile("notes.txt", "à moi");
+  const Folder d = Folder::Open(t.path());
+  for (const std::string& name : left) EXPECT_TRUE(IsStaleTemporary(d, name)) << name;
+  EXPECT_FALSE(IsStaleTemporary(d, "notes.txt"));
+  EXPECT_EQ(RemoveStaleTemporaries(d), 3);
+  EXPECT_TRUE(CopyLeftovers(t.path()).empty());
+  EXPECT_EQ(ReadFileBytes(user), "à moi");
+}
+
 TEST(TemporaryName, StaleOnesGoLiveOnesStay) {
   ScopedTempDir t;
   const std::string ancien = t.WriteFile(".quernel-copie-99999-3", "reste");
@@ -222,13 +230,22 @@ TEST(TemporaryName, KilledWritersFileGoesOnceItIsDead) {
   }
   const bool pretVu = test::Exists(pret);
   const int pendantLaVie = RemoveStaleTemporaries(Folder::Open(dossier));
-  const std::size_t restesVivants = CopyLeftovers(dossier).size();
+  const std::vector<std::string> restesVivants = CopyLeftovers(dossier);
+  // Where a leading dot hides nothing, the file carries the hidden attribute.
+  DWORD attributs = INVALID_FILE_ATTRIBUTES;
+  if (restesVivants.size() == 1) {
+    const std::string reste = dossier + "\\" + restesVivants.front();
+    attributs = GetFileAttributesW(
+        std::filesystem::path(std::u8string(reste.begin(), reste.end())).c_str());
+  }
   TerminateProcess(p.hProcess, 1);
   WaitForSingleObject(p.hProcess, INFINITE);
   CloseHandle(p.hProcess);
   ASSERT_TRUE(pretVu);
   EXPECT_EQ(pendantLaVie, 0);
-  EXPECT_EQ(restesVivants, 1u);
+  ASSERT_EQ(restesVivants.size(), 1u);
+  ASSERT_NE(attributs, INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(attributs & FILE_ATTRIBUTE_HIDDEN, 0u);
   EXPECT_EQ(RemoveStaleTemporaries(Folder::Open(dossier)), 1);
   EXPECT_TRUE(CopyLeftovers(dossier).empty());
 }

@@ -4,6 +4,7 @@
 
 #ifndef _WIN32
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -327,6 +328,80 @@ TEST(DossiersDeTravailTest, TasksFoldersBesideTheExecutable) {
   if (!avaitTaches) {
     EXPECT_TRUE(retire(taches));
   }
+}
+
+// The names listed, in byte order: the system lists them in an order of its own.
+std::vector<std::string> Tries(std::vector<std::string> noms) {
+  std::sort(noms.begin(), noms.end());
+  return noms;
+}
+
+// Every task file of the folder, whatever its extension; nothing that only looks like one.
+TEST(ListeDesFavorisTest, TheFolderTaskFilesOnly) {
+  test::ScopedTempDir t;
+  for (const char* nom :
+       {"b.txt", "A.txt", "c.dat", "sans-extension", ".cache", ".quernel-tmp-1-2-3"}) {
+    t.WriteFile(std::string("favorites/") + nom, "-x");
+  }
+  t.WriteFile("favorites/sous-dossier/profond.txt", "-x");
+  t.MakeDir("favorites/dossier.txt");
+#ifndef _WIN32
+  ASSERT_EQ(mkfifo(t.Path("favorites/tube.txt").c_str(), 0600), 0);
+#endif
+  EXPECT_EQ(Tries(ListeDesFavoris(t.Path("favorites"))),
+            (std::vector<std::string>{"A.txt", "b.txt", "c.dat", "sans-extension"}));
+}
+
+TEST(ListeDesFavorisTest, ALinkCountsByWhatItLeadsTo) {
+  test::ScopedTempDir t;
+  const std::string ailleurs = t.WriteFile("ailleurs/sauvegarde.txt", "-x");
+  const std::string favorites = t.MakeDir("favorites");
+  QUERNEL_MAKE_LINK(ailleurs, t.Path("favorites/lien.txt"));
+  QUERNEL_MAKE_LINK(t.Path("ailleurs"), t.Path("favorites/lien-dossier.txt"));
+  QUERNEL_MAKE_LINK(t.Path("ailleurs/disparu.txt"), t.Path("favorites/lien-casse.txt"));
+  QUERNEL_MAKE_LINK(ailleurs, t.Path("favorites/.lien-cache.txt"));
+  EXPECT_EQ(ListeDesFavoris(favorites), std::vector<std::string>{"lien.txt"});
+}
+
+// No folder to list, nothing listed: the window then shows an empty list.
+TEST(ListeDesFavorisTest, NoneWithoutTheFolder) {
+  test::ScopedTempDir t;
+  t.WriteFile("favorites", "pas un dossier");
+  for (const std::string& dossier : {t.Path("absent"), t.Path("favorites"), std::string()}) {
+    EXPECT_TRUE(ListeDesFavoris(dossier).empty()) << dossier;
+  }
+}
+
+TEST(DossierDeDepartDuChoixTest, TheTypedFolderWhenItIsOne) {
+  test::ScopedTempDir t;
+  const std::string parDefaut = t.MakeDir("profil");
+  const std::string existant = t.MakeDir("existant");
+  const struct {
+    const char* nom;
+    std::string saisi;
+    bool garde;  // the chooser opens in the typed folder, else in the default one
+  } cas[] = {
+      {"dossier", existant, true},
+      // Kept as typed.
+      {"delimiteur_final", existant + WithDelims("/"), true},
+      {"absent", t.Path("absent"), false},
+      {"fichier", t.WriteFile("fichier.txt", "x"), false},
+      {"vide", "", false},
+      // Not cut at the NUL byte into the existing folder.
+      {"octet_nul", existant + std::string(1, '\0') + "autre", false},
+  };
+  for (const auto& c : cas) {
+    EXPECT_EQ(DossierDeDepartDuChoix(c.saisi, parDefaut), c.garde ? c.saisi : parDefaut) << c.nom;
+  }
+}
+
+TEST(DossierDeDepartDuChoixTest, ALinkToAFolderCounts) {
+  test::ScopedTempDir t;
+  const std::string parDefaut = t.MakeDir("profil");
+  QUERNEL_MAKE_LINK(t.MakeDir("existant"), t.Path("lien-dossier"));
+  QUERNEL_MAKE_LINK(t.WriteFile("fichier.txt", "x"), t.Path("lien-fichier"));
+  EXPECT_EQ(DossierDeDepartDuChoix(t.Path("lien-dossier"), parDefaut), t.Path("lien-dossier"));
+  EXPECT_EQ(DossierDeDepartDuChoix(t.Path("lien-fichier"), parDefaut), parDefaut);
 }
 
 }  // namespace

@@ -18,6 +18,16 @@
 //                                      `petit-enfant-tenace` in the grandchild only
 //   programme_test lache FILE          the same, but ends with 0 at once, its grandchild running
 //   programme_test dort READY [tenace] creates READY, then waits until it is ended
+//   programme_test dit CODE ARG...     writes each ARG on a line of its own to its standard output
+//                                      (on Windows in the OEM code page, as the system's console
+//                                      tools write to a pipe), then "fin" to its standard error,
+//                                      and ends with CODE
+//   programme_test attend READY GO     creates READY, waits until GO exists, then ends with 0
+//   programme_test verrou DIR KEY READY GO [tue]
+//                                      tries the run lock KEY in DIR, writes to READY "pris N"
+//                                      (N its own number) or "refuse N" (N the holder's), waits
+//                                      until GO exists, then ends at once without giving the lock
+//                                      back: with 0, or with `tue` as a killed program does
 // Arguments and file contents are UTF-8.
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN
@@ -32,6 +42,7 @@ extern char** environ;
 #endif
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -42,6 +53,7 @@ extern char** environ;
 
 #include "platform/folder.h"
 #include "platform/paths.h"
+#include "platform/run_lock.h"
 #include "platform/temp_file.h"
 #include "platform/terminal.h"
 
@@ -69,6 +81,38 @@ void Tenace() {
 #else
   signal(SIGTERM, SIG_IGN);
 #endif
+}
+
+void WaitFor(const std::string& file) {
+  std::error_code ec;
+  while (!std::filesystem::exists(U8Path(file), ec)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+// `utf8` as the system's console tools write to a pipe: in the OEM code page on Windows.
+std::string OemText(const std::string& utf8) {
+#ifdef _WIN32
+  const std::wstring wide = U8Path(utf8).wstring();
+  const int n = WideCharToMultiByte(CP_OEMCP, 0, wide.data(), static_cast<int>(wide.size()),
+                                    nullptr, 0, nullptr, nullptr);
+  std::string oem(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+  WideCharToMultiByte(CP_OEMCP, 0, wide.data(), static_cast<int>(wide.size()), oem.data(), n,
+                      nullptr, nullptr);
+  return oem;
+#else
+  return utf8;
+#endif
+}
+
+// Ends as a killed program does: no destructor runs, nothing is given back but by the system.
+[[noreturn]] void Killed() {
+#ifdef _WIN32
+  TerminateProcess(GetCurrentProcess(), 0xC0000005);
+#else
+  raise(SIGKILL);
+#endif
+  std::_Exit(102);
 }
 
 [[noreturn]] void Dort() {
@@ -157,20 +201,37 @@ int main(int argc, char** argv) {
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return Write(args[2], content);
   }
-  if (command == "crash") {
-#ifdef _WIN32
-    TerminateProcess(GetCurrentProcess(), 0xC0000005);
-#else
-    raise(SIGKILL);
-#endif
-    return 102;
+  if (command == "dit" && args.size() >= 2) {
+    for (std::size_t i = 2; i < args.size(); ++i) std::printf("%s\n", OemText(args[i]).c_str());
+    std::fflush(stdout);
+    std::fprintf(stderr, "fin\n");
+    return std::stoi(args[1]);
   }
+  if (command == "crash") Killed();
   if (command == "wait" && args.size() == 2) {
-    std::error_code ec;
-    while (!std::filesystem::exists(U8Path(args[1]), ec)) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    WaitFor(args[1]);
     return 0;
+  }
+  if (command == "attend" && args.size() == 3) {
+    if (Write(args[1], "") != 0) return 100;
+    WaitFor(args[2]);
+    return 0;
+  }
+  if (command == "verrou" && (args.size() == 5 || (args.size() == 6 && args[5] == "tue"))) {
+    quernel::platform::LockResult r = quernel::platform::TryLock(args[1], args[2]);
+    const std::string state =
+        r.status == quernel::platform::LockStatus::kHeld ? "pris " + std::to_string(OwnNumber())
+        : r.status == quernel::platform::LockStatus::kAlreadyRunning
+            ? "refuse " + std::to_string(r.holder.processId)
+            : "echec " + std::to_string(r.error);
+    if (Write(args[3] + ".part", state) != 0) return 100;
+    std::error_code ec;
+    std::filesystem::rename(U8Path(args[3] + ".part"), U8Path(args[3]), ec);
+    if (ec) return 100;
+    WaitFor(args[4]);
+    if (args.size() == 6) Killed();
+    std::fflush(nullptr);
+    std::_Exit(0);  // the lock held goes with the process, not with a destructor
   }
   if (command == "temp" && args.size() == 3) {
     const quernel::platform::Folder dir = quernel::platform::Folder::Open(args[1]);

@@ -30,6 +30,11 @@ class TestFileSystem : public platform::FileSystem {
   // Called on the deleting thread with the name of each file about to be deleted from a folder
   // opened through this form: a test stops the run there.
   std::function<void(const std::string&)> beforeFileDeletion;
+  // Called on the task's thread before each sync of a file system that copies were written to,
+  // when every copy of the task has its name: a test kills the run there, or changes a target.
+  std::function<void()> beforeSync;
+  // Each such sync fails, as it does after a write to the disk failed.
+  bool syncFails = false;
 
   platform::Folder OpenFolder(const std::string& path) override;
   platform::FileStat Stat(const std::string& path, bool followLink) override {
@@ -41,6 +46,9 @@ class TestFileSystem : public platform::FileSystem {
                                 const std::string& dstName, const platform::FileStat* dstStat,
                                 const platform::CopyOptions& options) override;
   bool RemoveStaleTemporary(const platform::Folder& dir, const std::string& name) override;
+  bool Sync(const platform::Folder& dir) override;
+  bool FinishCopy(const platform::Folder& dir, const std::string& name,
+                  const platform::PendingTime& pending) override;
 
  private:
   platform::FileSystem& base_;
