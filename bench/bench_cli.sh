@@ -3,7 +3,9 @@
 # every round (so that a change of load falls on all alike), and prints the medians and ratios:
 #   listing      quernel-cli (a deletion task of age 0: lists through the filter, deletes nothing)
 #                vs find -type f -iname
-#   full copy    CopieDossier ... TousAges       vs cp -a
+#   full copy    CopieDossier ... TousAges       vs cp -a && sync, and vs cp -a (three taking turns):
+#                quernel-cli's copies are on the disk when it ends (one sync of the file system,
+#                then the files' times); cp -a's are on the disk only with the sync after it
 #   update no-op CopieDossier ... MiseAJour      vs rsync -a
 #   deletion     SupprimeFichiers ... TousAges   vs find -type f -delete
 #   start-up     quernel-cli --help              vs a C program that does nothing
@@ -11,15 +13,17 @@
 # for linearity): times, own processor time against kernel time, memory per listed file.
 #   bench/bench_cli.sh [BUILD_DIR]    (default build-bench in the repository: see run.sh)
 # Environment: RUNS (default 11), FILES and FOLDERS (default 50,000 in 2,000), WORK, KEEP=1,
-# SCALE=1. The report goes to /dev/null: the peers write no record, and the report's own write
-# (one small file, synced) is not what is compared.
+# SCALE=1, TESTS (the tests to run, among "liste copie maj suppr demarrage"; default all). The
+# report goes to /dev/null: the peers write no record, and the report's own write (one small
+# file, synced) is not what is compared. The load average before and after is printed: the
+# machine may be shared, and a sync also writes what other programs left in memory.
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
 
 BUILD=$(build_dir "${1:-}")
 CLI=$BUILD/cli/quernel-cli
 RUNS=${RUNS:-11}
-need "$CLI" python3 cp rsync find gcc /usr/bin/time
+need "$CLI" python3 cp rsync find gcc sync /usr/bin/time
 
 make_work cli
 SEL=$WORK/selection
@@ -29,6 +33,7 @@ gen_tree selection "$SEL"
 gen_tree copie "$SMALL"
 printf 'int main(void) { return 0; }\n' >"$WORK/rien.c"
 gcc -O2 -o "$WORK/rien" "$WORK/rien.c"
+printf '#!/bin/sh\ncp -a "$1" "$2" && sync\n' >"$WORK/cp-sync.sh"
 sync
 
 tache() {  # tache NAME LINE: a task file
@@ -55,6 +60,7 @@ mesure() {
 # prepare TOOL: untimed work before a run of TOOL in test $TEST.
 prepare() {
   case $TEST in
+    # Synced before the clock starts: a run's sync pays for its own writes only.
     copie) rm -rf -- "$WORK/dst"; [[ $1 == quernel ]] && mkdir "$WORK/dst"; sync ;;
     suppr) rm -rf -- "$WORK/jetable"; cp -a -- "$SMALL" "$WORK/jetable"; sync ;;
     *) ;;
@@ -65,7 +71,8 @@ commande() {
     liste:quernel) echo "$CLI run --report /dev/null $LISTE" ;;
     liste:peer) echo "find $SEL -type f -iname *.txt" ;;
     copie:quernel) echo "$CLI run --report /dev/null $COPIE" ;;
-    copie:peer) echo "cp -a $SMALL $WORK/dst" ;;
+    copie:peer) echo "sh $WORK/cp-sync.sh $SMALL $WORK/dst" ;;
+    copie:plain) echo "cp -a $SMALL $WORK/dst" ;;
     maj:quernel) echo "$CLI run --report /dev/null $MAJ" ;;
     maj:peer) echo "rsync -a $SMALL/ $WORK/dst-maj/" ;;
     suppr:quernel) echo "$CLI run --report /dev/null $SUPPR" ;;
@@ -75,16 +82,21 @@ commande() {
   esac
 }
 
-# rounds TEST RUNS: one warm-up round, then RUNS rounds, the order alternating.
+# rounds TEST RUNS [TOOL...]: one warm-up round, then RUNS rounds, the order turning round by
+# round. The tools: quernel and peer unless named.
 rounds() {
   TEST=$1
   local n=$2
-  : >"$WORK/$TEST.quernel"
-  : >"$WORK/$TEST.peer"
+  shift 2
+  local tools=("$@")
+  ((${#tools[@]})) || tools=(quernel peer)
+  local t k=${#tools[@]}
+  for t in "${tools[@]}"; do : >"$WORK/$TEST.$t"; done
   if [[ $TEST == maj ]]; then rm -rf -- "$WORK/dst-maj"; cp -a -- "$SMALL" "$WORK/dst-maj"; fi
   for ((i = 0; i <= n; i++)); do
-    if ((i % 2)); then order="peer quernel"; else order="quernel peer"; fi
-    for who in $order; do
+    order=()
+    for ((j = 0; j < k; j++)); do order+=("${tools[(i + j) % k]}"); done
+    for who in "${order[@]}"; do
       prepare "$who"
       # shellcheck disable=SC2046
       r=$(mesure $(commande "$who"))
@@ -93,27 +105,32 @@ rounds() {
   done
 }
 col() { awk -v c="$2" '{ print $c }' "$WORK/$1" | median; }
-ligne() {  # ligne TEST LABEL PEER GOAL
+ligne() {  # ligne TEST LABEL PEER GOAL [PEER_TOOL]
   local q p
-  q=$(col "$1.quernel" 1) p=$(col "$1.peer" 1)
+  q=$(col "$1.quernel" 1) p=$(col "$1.${5:-peer}" 1)
   printf '| %-13s | %9.1f ms | %-14s %9.1f ms | %5s | %s |\n' "$2" "$q" "$3" "$p" "$(ratio "$q" "$p")" "$4"
 }
 
-rounds liste "$RUNS"
-rounds copie "$RUNS"
-rounds maj "$RUNS"
-rounds suppr "$RUNS"
-rounds demarrage $((RUNS * 20))
+TESTS=${TESTS:-liste copie maj suppr demarrage}
+veut() { [[ " $TESTS " == *" $1 "* ]]; }
+CHARGE=$(cut -d' ' -f1-3 /proc/loadavg)
+veut liste && rounds liste "$RUNS"
+veut copie && rounds copie "$RUNS" quernel peer plain
+veut maj && rounds maj "$RUNS"
+veut suppr && rounds suppr "$RUNS"
+veut demarrage && rounds demarrage $((RUNS * 20))
 
 echo
-echo "50,000 files in 2,000 folders, medians of $RUNS alternating rounds (start-up: $((RUNS * 20)))"
+echo "${FILES:-50000} files in ${FOLDERS:-2000} folders, medians of $RUNS alternating rounds (start-up: $((RUNS * 20)))"
+echo "load average (1, 5, 15 min) before: $CHARGE; after: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "| what          | quernel-cli  | peer                         | ratio | goal   |"
 echo "|---------------|--------------|------------------------------|-------|--------|"
-ligne liste "listing" "find -iname" "<= 0.6"
-ligne copie "full copy" "cp -a" "<= 0.7"
-ligne maj "update no-op" "rsync -a" "<= 0.6"
-ligne suppr "deletion" "find -delete" "<= 0.8"
-ligne demarrage "start-up" "C no-op" "<= 2"
+veut liste && ligne liste "listing" "find -iname" "<= 0.6"
+veut copie && ligne copie "full copy" "cp -a && sync" "<= 0.8"
+veut copie && ligne copie "full copy" "cp -a" "-" plain
+veut maj && ligne maj "update no-op" "rsync -a" "<= 0.6"
+veut suppr && ligne suppr "deletion" "find -delete" "<= 0.8"
+veut demarrage && ligne demarrage "start-up" "C no-op" "<= 2"
 
 if [[ ${SCALE:-0} == 1 ]]; then
   GRAND=$WORK/grand

@@ -4,6 +4,7 @@
 #define QUERNEL_FILEOPS_ETAPES_H_
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -34,6 +35,9 @@ struct ContexteTache {
   std::function<void()> apresListage;
   // How many threads copy or delete besides the calling one; below 0, the operation's own choice.
   int fils = -1;
+  // How many copies a copy task names between two syncs ahead (FileSystem::SyncAhead); 0, the
+  // copy's own choice.
+  std::size_t copiesEntreSyncs = 0;
 
   bool ArretDemande() const { return arret != nullptr && arret->load(std::memory_order_relaxed); }
 };

@@ -476,6 +476,8 @@ bool DryRunFileSystem::Sync(const Folder& dir) {
   return true;  // nothing was written
 }
 
+void DryRunFileSystem::SyncAhead(const Folder& dir) { (void)dir; }
+
 bool DryRunFileSystem::FinishCopy(const Folder& dir, const std::string& name,
                                   const PendingTime& pending) {
   (void)dir, (void)name;

@@ -33,6 +33,8 @@ bool DiskFileSystem::RemoveStaleTemporary(const Folder& dir, const std::string& 
 
 bool DiskFileSystem::Sync(const Folder& dir) { return SyncFileSystem(dir, steps_); }
 
+void DiskFileSystem::SyncAhead(const Folder& dir) { (void)SyncFileSystem(dir, steps_); }
+
 bool DiskFileSystem::FinishCopy(const Folder& dir, const std::string& name,
                                 const PendingTime& pending) {
   return FinishCopyAt(dir, name, pending, steps_);

@@ -35,6 +35,9 @@ class FileSystem {
   virtual bool RemoveStaleTemporary(const Folder& dir, const std::string& name) = 0;
   // SyncFileSystem: what was written to the file system of `dir` reaches the disk.
   [[nodiscard]] virtual bool Sync(const Folder& dir) = 0;
+  // The same while copies go on, from a thread of their own, so that the Sync after the last one
+  // finds less to write: nothing relies on it.
+  virtual void SyncAhead(const Folder& dir) = 0;
   // FinishCopyAt: `name` of `dir`, named by a durable copy of this form, gets its true time.
   [[nodiscard]] virtual bool FinishCopy(const Folder& dir, const std::string& name,
                                         const PendingTime& pending) = 0;
@@ -60,6 +63,7 @@ class DiskFileSystem : public FileSystem {
                       const CopyOptions& options) override;
   bool RemoveStaleTemporary(const Folder& dir, const std::string& name) override;
   bool Sync(const Folder& dir) override;
+  void SyncAhead(const Folder& dir) override;
   bool FinishCopy(const Folder& dir, const std::string& name, const PendingTime& pending) override;
 
  private:
@@ -91,6 +95,7 @@ class DryRunFileSystem final : public FileSystem {
   bool RemoveStaleTemporary(const Folder& dir, const std::string& name) override;
   // Nothing to do: nothing was written, and no copy is left pending.
   bool Sync(const Folder& dir) override;
+  void SyncAhead(const Folder& dir) override;
   bool FinishCopy(const Folder& dir, const std::string& name, const PendingTime& pending) override;
 
   struct Overlay;

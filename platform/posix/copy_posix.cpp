@@ -184,14 +184,12 @@ CopyStatus CopyFileAt(const Folder& srcDir, const std::string& srcName, const Fi
                   [&] { return out.SetModificationTime(kProvisionalSeconds, 0); })) {
     return CopyStatus::kTimeFailed;
   }
+  // Its writing to the disk is not started here, file by file (sync_file_range): each start sends
+  // the disk a request of its own, which cost more processor time than the copy of a small file,
+  // where a sync of the file system writes many files in few requests.
   // What the file system kept: one that cannot go back as far keeps its own earliest time.
   struct stat written;
   if (fstat(outFd, &written) != 0) return CopyStatus::kTimeFailed;
-#ifdef __linux__
-  // The writing to the disk starts now, without waiting for it: the sync at the end then finds
-  // little left to do, and the disk works while the next files are copied.
-  sync_file_range(outFd, 0, 0, SYNC_FILE_RANGE_WRITE);
-#endif
   const CopyStatus named = name();
   if (named != CopyStatus::kOk) return named;
   PendingTime& pending = *options.durable;

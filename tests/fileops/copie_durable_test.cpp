@@ -108,9 +108,11 @@ std::string TempsApresDisque(const std::vector<PasEnregistres::Pas>& pas, const 
 
 class CopieDurable : public test::AvecRapport {
  protected:
-  bool Copie(platform::FileSystem& fs, const std::string& age, int fils = -1) {
+  bool Copie(platform::FileSystem& fs, const std::string& age, int fils = -1,
+             std::size_t entreSyncs = 0) {
     ContexteTache ctx(sortie, horloge, canal, LanceurSysteme(), fs);
     ctx.fils = fils;
+    ctx.copiesEntreSyncs = entreSyncs;
     return CopieDossier(ctx, src, true, "*", age, dst);
   }
 
@@ -128,11 +130,13 @@ TEST_F(CopieDurable, LeVraiTempsSuitLaSynchronisationDeSonContenu) {
     bool ciblesAnciennes;  // older targets stand there: replaced by a rename
     bool nommesCaches;     // the new files are written under a hidden name
     int fils;
+    std::size_t entreSyncs;  // copies between two syncs ahead; 0: more than there are here
   };
   const Cas cas[] = {
-      {"every file into an empty folder, several threads", "TousAges", false, false, -1},
-      {"update over older targets", "MiseAJour", true, false, -1},
-      {"hidden temporary names, one thread", "TousAges", true, true, 0},
+      {"every file into an empty folder, several threads", "TousAges", false, false, -1, 0},
+      {"update over older targets", "MiseAJour", true, false, -1, 0},
+      {"hidden temporary names, one thread", "TousAges", true, true, 0, 0},
+      {"syncs ahead while the copy goes on", "TousAges", false, false, -1, 5},
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.quoi);
@@ -154,9 +158,20 @@ TEST_F(CopieDurable, LeVraiTempsSuitLaSynchronisationDeSonContenu) {
     platform::DiskFileSystem disque(pas);
     test::TestFileSystem fs(disque);
     fs.namedTemporaries = c.nommesCaches;
-    EXPECT_TRUE(Copie(fs, c.age, c.fils));
+    EXPECT_TRUE(Copie(fs, c.age, c.fils, c.entreSyncs));
     EXPECT_EQ(sortie.lignes.back(), "36 fichiers copiés");
     const std::uint64_t device = platform::StatPath(dst, true).device;
+#ifndef _WIN32
+    // One sync after the last copy, and those ahead of it.
+    const auto syncs = std::count_if(pas.pas.begin(), pas.pas.end(), [](const auto& p) {
+      return p.step == CopyStep::kSync;
+    });
+    if (c.entreSyncs == 0) {
+      EXPECT_EQ(syncs, 1);
+    } else {
+      EXPECT_GT(syncs, 1);
+    }
+#endif
     for (const auto& [relatif, temps] : fichiers) {
       const std::string nom(platform::NamePart(D(relatif)));
       EXPECT_EQ(TempsApresDisque(pas.pas, nom, device, temps), "");

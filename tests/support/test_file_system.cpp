@@ -89,6 +89,8 @@ bool TestFileSystem::Sync(const platform::Folder& dir) {
   return base_.Sync(Unwrapped(dir));
 }
 
+void TestFileSystem::SyncAhead(const platform::Folder& dir) { base_.SyncAhead(Unwrapped(dir)); }
+
 bool TestFileSystem::FinishCopy(const platform::Folder& dir, const std::string& name,
                                 const platform::PendingTime& pending) {
   return base_.FinishCopy(Unwrapped(dir), name, pending);

@@ -33,7 +33,8 @@ class TestFileSystem : public platform::FileSystem {
   // Called on the task's thread before each sync of a file system that copies were written to,
   // when every copy of the task has its name: a test kills the run there, or changes a target.
   std::function<void()> beforeSync;
-  // Each such sync fails, as it does after a write to the disk failed.
+  // Each such sync fails, as it does after a write to the disk failed. (The syncs ahead, made
+  // while the copy goes on, reach the base form untouched.)
   bool syncFails = false;
 
   platform::Folder OpenFolder(const std::string& path) override;
@@ -47,6 +48,7 @@ class TestFileSystem : public platform::FileSystem {
                                 const platform::CopyOptions& options) override;
   bool RemoveStaleTemporary(const platform::Folder& dir, const std::string& name) override;
   bool Sync(const platform::Folder& dir) override;
+  void SyncAhead(const platform::Folder& dir) override;
   bool FinishCopy(const platform::Folder& dir, const std::string& name,
                   const platform::PendingTime& pending) override;
 
