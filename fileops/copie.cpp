@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,6 +80,69 @@ void RefaisArborescence(ContexteTache& ctx, const ListeFichiers& lf, const std::
   }
 }
 
+// A file of the list that a durable copy named with the provisional time.
+struct Attente {
+  std::size_t i;
+  platform::PendingTime temps;
+};
+
+// Gives the copies of one task their true times once their content is on the disk: one sync for
+// each file system they lie on, then each file its source's time, from the destination folders
+// reached again without following a link, on the same few threads as the copy. The list indexes
+// of the files that keep the provisional time, in the list's order: their content is not known to
+// be on the disk, or the name no longer holds the file that was copied.
+std::vector<std::size_t> TermineLesCopies(ContexteTache& ctx, const ListeFichiers& lf,
+                                          const platform::Folder& racineDest,
+                                          const std::vector<Attente>& attentes, unsigned fils,
+                                          std::size_t lot) {
+  std::vector<std::size_t> rates;
+  if (attentes.empty()) return rates;
+  // Every copy is whole before the first sync starts: the threads of the copy are joined.
+  std::map<std::uint64_t, bool> synchronise;
+  {
+    platform::FolderCursor dest(racineDest);
+    for (const Attente& a : attentes) {
+      if (synchronise.contains(a.temps.named.device)) continue;
+      // Through the folder of one of its files: a subfolder may lie on another file system.
+      const platform::Folder* dossier = dest.Reach(lf.DossierRelatif(a.i));
+      if (dossier != nullptr) synchronise[a.temps.named.device] = ctx.fs.Sync(*dossier);
+    }
+  }
+  struct Etat {
+    std::optional<platform::FolderCursor> dest;
+    std::size_t dossier = SIZE_MAX;
+    const platform::Folder* dirDest = nullptr;
+  };
+  // Not stopped by a stop of the run: a file left with the provisional time is copied again by
+  // the next update, but the run has said that it copied it.
+  TraiteEnParallele<Etat>(
+      attentes.size(), fils, 256,
+      [&](std::size_t k) {
+        std::size_t fin = k + 1;
+        while (fin < attentes.size() && fin - k < lot &&
+               lf.NumeroDossier(attentes[fin].i) == lf.NumeroDossier(attentes[k].i)) {
+          ++fin;
+        }
+        return fin;
+      },
+      [&](Etat& etat, std::size_t k) {
+        const Attente& a = attentes[k];
+        const auto s = synchronise.find(a.temps.named.device);
+        if (s == synchronise.end() || !s->second) return false;
+        if (!etat.dest) etat.dest.emplace(racineDest);
+        if (etat.dossier != lf.NumeroDossier(a.i)) {
+          etat.dossier = lf.NumeroDossier(a.i);
+          etat.dirDest = etat.dest->Reach(lf.DossierRelatif(a.i));
+        }
+        return etat.dirDest != nullptr &&
+               ctx.fs.FinishCopy(*etat.dirDest, std::string(lf.Nom(a.i)), a.temps);
+      },
+      [&](std::size_t k, bool fait) {
+        if (!fait) rates.push_back(attentes[k].i);
+      });
+  return rates;
+}
+
 // Makes sure the folder `d` exists, as the task step does for its destination folders.
 void AssureDossier(ContexteTache& ctx, const std::string& d) {
   if (!ctx.fs.DirectoryExists(d)) {
@@ -142,9 +206,14 @@ bool CopieDossier(ContexteTache& ctx, const std::string& dSource, bool avecSousD
   // Copies wait on the disk far more than on the processor: a few threads copy ahead, in lots of
   // one folder each, while the counter, the lines and the report follow the list's order.
   enum class Issue : unsigned char { NonChoisi, Copie, Echec };
+  struct Resultat {
+    Issue issue = Issue::NonChoisi;
+    platform::PendingTime temps;  // of a copy named with the provisional time
+  };
   constexpr unsigned kFils = 3;  // besides the calling thread
   constexpr std::size_t kAvance = 256;
   constexpr std::size_t kLot = 32;
+  const unsigned fils = ctx.fils < 0 ? kFils : static_cast<unsigned>(ctx.fils);
   // Each thread reaches the folders from the listed ones, never through a link; it keeps the
   // folders of its last file.
   struct Etat {
@@ -154,12 +223,19 @@ bool CopieDossier(ContexteTache& ctx, const std::string& dSource, bool avecSousD
     const platform::Folder* dirDest = nullptr;
   };
   const std::string prefixeDest = AppendPathDelim(dDest);
+  const auto ligneEchec = [&](std::size_t i) {
+    const std::string f = lf.NomComplet(i);
+    sortie.Ajoute("Erreur; le fichier " + Guillemets(f) + " n'a pas été copié.");
+    ctx.rapport.Ecris("ERREUR CopyFile( " + Guillemets(f) + ", " +
+                      Guillemets(prefixeDest + lf.NomRelatif(i)) + ", \"True\" )");
+  };
   bool toutCopie = true;
+  std::vector<Attente> attentes;
   TraiteEnParallele<Etat>(
-      lf.Taille(), ctx.fils < 0 ? kFils : static_cast<unsigned>(ctx.fils), kAvance,
-      [&](std::size_t i) { return lf.FinDuLot(i, kLot); },
+      lf.Taille(), fils, kAvance, [&](std::size_t i) { return lf.FinDuLot(i, kLot); },
       [&](Etat& etat, std::size_t i) {
-        if (ctx.ArretDemande()) return Issue::NonChoisi;  // stopped: left as it is, unsaid
+        Resultat r;
+        if (ctx.ArretDemande()) return r;  // stopped: left as it is, unsaid
         if (!etat.source) {
           etat.source.emplace(lf.Racine());
           etat.dest.emplace(racineDest);
@@ -171,7 +247,8 @@ bool CopieDossier(ContexteTache& ctx, const std::string& dSource, bool avecSousD
         }
         // A folder that cannot be reached as it was listed (gone, or swapped for a link) is left
         // alone: its files are reported as not copied.
-        if (etat.dirSource == nullptr || etat.dirDest == nullptr) return Issue::Echec;
+        r.issue = Issue::Echec;
+        if (etat.dirSource == nullptr || etat.dirDest == nullptr) return r;
 
         const std::string nom(lf.Nom(i));
         const bool lien = lf.EstLien(i);
@@ -179,6 +256,7 @@ bool CopieDossier(ContexteTache& ctx, const std::string& dSource, bool avecSousD
         platform::FileStat statDest;
         const platform::FileStat* connuSource = nullptr;
         const platform::FileStat* connuDest = nullptr;
+        r.issue = Issue::NonChoisi;
         switch (mode) {
           case Mode::TousAges:
             break;
@@ -188,7 +266,7 @@ bool CopieDossier(ContexteTache& ctx, const std::string& dSource, bool avecSousD
             connuSource = &statSource;
             if (mode == Mode::Recents ? !critere.PlusRecent(statSource.Time())
                                       : !critere.PlusAncien(statSource.Time())) {
-              return Issue::NonChoisi;
+              return r;
             }
             break;
           case Mode::MiseAJour:
@@ -197,43 +275,59 @@ bool CopieDossier(ContexteTache& ctx, const std::string& dSource, bool avecSousD
             if (statDest.IsFile()) {
               statSource = etat.dirSource->Stat(nom, lien);
               connuSource = &statSource;
-              if (!(statDest.Time() < statSource.Time())) return Issue::NonChoisi;
+              if (!(statDest.Time() < statSource.Time())) return r;
             }
             break;
           case Mode::Aucun:
-            return Issue::NonChoisi;
+            return r;
         }
         const platform::FileIdentity listee = lf.Identite(i);
         platform::CopyOptions options;
         options.followSourceLink = lien;
         options.listed = &listee;
         options.stop = ctx.arret;
+        options.durable = &r.temps;
         switch (ctx.fs.CopyFile(*etat.dirSource, nom, connuSource, *etat.dirDest, nom, connuDest,
                                 options)) {
           case platform::CopyStatus::kOk:
-            return Issue::Copie;
+            r.issue = Issue::Copie;
+            break;
           case platform::CopyStatus::kInterrupted:
-            return Issue::NonChoisi;  // stopped midway: nothing changed, the run says it stopped
+            break;  // stopped midway: nothing changed, the run says it stopped
           default:
-            return Issue::Echec;
+            r.issue = Issue::Echec;
+            break;
         }
+        return r;
       },
-      [&](std::size_t i, Issue issue) {
-        if (issue == Issue::NonChoisi) return;
-        const std::string f = lf.NomComplet(i);
-        const std::string t = prefixeDest + lf.NomRelatif(i);
-        if (issue == Issue::Copie) {
+      [&](std::size_t i, const Resultat& r) {
+        if (r.issue == Issue::NonChoisi) return;
+        if (r.issue == Issue::Copie) {
           ++nbreCopies;
           sortie.Remplace(ligneCompteur, std::to_string(nbreCopies) + " fichiers copiés");
-          ctx.rapport.Ecris("CopyFile( " + Guillemets(f) + ", " + Guillemets(t) + ", \"True\" )");
+          ctx.rapport.Ecris("CopyFile( " + Guillemets(lf.NomComplet(i)) + ", " +
+                            Guillemets(prefixeDest + lf.NomRelatif(i)) + ", \"True\" )");
+          if (r.temps.pending) attentes.push_back({i, r.temps});
         } else {
           toutCopie = false;
-          sortie.Ajoute("Erreur; le fichier " + Guillemets(f) + " n'a pas été copié.");
-          ctx.rapport.Ecris("ERREUR CopyFile( " + Guillemets(f) + ", " + Guillemets(t) +
-                            ", \"True\" )");
+          ligneEchec(i);
         }
       },
       ctx.arret);
+
+  // Also after a stop: every file named gets its time, or is reported as not copied.
+  const std::vector<std::size_t> rates =
+      TermineLesCopies(ctx, lf, racineDest, attentes, fils, kLot);
+  if (!rates.empty()) {
+    // A copy whose content is not known to be on the disk is no copy: the counter takes it back,
+    // and its failure lines follow its earlier success line.
+    toutCopie = false;
+    nbreCopies -= static_cast<int>(rates.size());
+    sortie.Remplace(ligneCompteur, nbreCopies == 0
+                                       ? std::string("0 fichier copié")
+                                       : std::to_string(nbreCopies) + " fichiers copiés");
+    for (const std::size_t i : rates) ligneEchec(i);
+  }
   return toutCopie;
 }
 

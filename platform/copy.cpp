@@ -33,6 +33,11 @@ CopyStatus Refusal(const FileStat& dst) {
 
 }  // namespace internal
 
+CopySteps& SystemCopySteps() {
+  static CopySteps steps;
+  return steps;
+}
+
 CopyStatus CopyFileUTF8(const std::string& srcFilename, const std::string& destFilename) {
   const Folder srcDir = Folder::Open(ContainingFolder(srcFilename));
   const Folder dstDir = Folder::Open(ContainingFolder(destFilename));

@@ -471,6 +471,18 @@ CopyStatus DryRunFileSystem::CopyFile(const Folder& srcDir, const std::string& s
   return dst->Record(dstName, copy, target) ? CopyStatus::kOk : CopyStatus::kTempFailed;
 }
 
+bool DryRunFileSystem::Sync(const Folder& dir) {
+  (void)dir;
+  return true;  // nothing was written
+}
+
+bool DryRunFileSystem::FinishCopy(const Folder& dir, const std::string& name,
+                                  const PendingTime& pending) {
+  (void)dir, (void)name;
+  // Its copies take their source's time at once, and leave nothing pending.
+  return !pending.pending;
+}
+
 bool DryRunFileSystem::RemoveStaleTemporary(const Folder& dir, const std::string& name) {
   const DryFolder* d = Ours(dir, *overlay_);
   if (d == nullptr || d->Where().made || !IsStaleTemporary(d->Disk(), name)) return false;

@@ -10,29 +10,36 @@
 
 namespace quernel::platform {
 
-namespace {
+Folder DiskFileSystem::OpenFolder(const std::string& path) { return Folder::Open(path); }
 
-class Disk final : public FileSystem {
- public:
-  Folder OpenFolder(const std::string& path) override { return Folder::Open(path); }
-  FileStat Stat(const std::string& path, bool followLink) override {
-    return StatPath(path, followLink);
-  }
-  bool CreateDir(const std::string& path) override { return CreateDirUTF8(path); }
-  CopyStatus CopyFile(const Folder& srcDir, const std::string& srcName, const FileStat* srcStat,
-                      const Folder& dstDir, const std::string& dstName, const FileStat* dstStat,
-                      const CopyOptions& options) override {
-    return CopyFileAt(srcDir, srcName, srcStat, dstDir, dstName, dstStat, options);
-  }
-  bool RemoveStaleTemporary(const Folder& dir, const std::string& name) override {
-    return platform::RemoveStaleTemporary(dir, name);
-  }
-};
+FileStat DiskFileSystem::Stat(const std::string& path, bool followLink) {
+  return StatPath(path, followLink);
+}
 
-}  // namespace
+bool DiskFileSystem::CreateDir(const std::string& path) { return CreateDirUTF8(path); }
+
+CopyStatus DiskFileSystem::CopyFile(const Folder& srcDir, const std::string& srcName,
+                                    const FileStat* srcStat, const Folder& dstDir,
+                                    const std::string& dstName, const FileStat* dstStat,
+                                    const CopyOptions& options) {
+  CopyOptions ours = options;
+  if (ours.steps == nullptr) ours.steps = &steps_;
+  return CopyFileAt(srcDir, srcName, srcStat, dstDir, dstName, dstStat, ours);
+}
+
+bool DiskFileSystem::RemoveStaleTemporary(const Folder& dir, const std::string& name) {
+  return platform::RemoveStaleTemporary(dir, name);
+}
+
+bool DiskFileSystem::Sync(const Folder& dir) { return SyncFileSystem(dir, steps_); }
+
+bool DiskFileSystem::FinishCopy(const Folder& dir, const std::string& name,
+                                const PendingTime& pending) {
+  return FinishCopyAt(dir, name, pending, steps_);
+}
 
 FileSystem& RealFileSystem() {
-  static Disk disk;
+  static DiskFileSystem disk;
   return disk;
 }
 

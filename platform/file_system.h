@@ -33,6 +33,11 @@ class FileSystem {
                                             const CopyOptions& options) = 0;
   // RemoveStaleTemporary in a folder of this form. True when the file is (or would be) gone.
   virtual bool RemoveStaleTemporary(const Folder& dir, const std::string& name) = 0;
+  // SyncFileSystem: what was written to the file system of `dir` reaches the disk.
+  [[nodiscard]] virtual bool Sync(const Folder& dir) = 0;
+  // FinishCopyAt: `name` of `dir`, named by a durable copy of this form, gets its true time.
+  [[nodiscard]] virtual bool FinishCopy(const Folder& dir, const std::string& name,
+                                        const PendingTime& pending) = 0;
 
   // DirectoryExistsUTF8: `path` names a folder, a link to one included.
   [[nodiscard]] bool DirectoryExists(const std::string& path) { return Stat(path, true).isDir; }
@@ -42,7 +47,26 @@ class FileSystem {
                                      const std::atomic<bool>* stop = nullptr);
 };
 
-// The disk itself. Lives as long as the program.
+// The disk itself, the system calls of its copies made through `steps` (a test records them).
+class DiskFileSystem : public FileSystem {
+ public:
+  explicit DiskFileSystem(CopySteps& steps = SystemCopySteps()) : steps_(steps) {}
+
+  Folder OpenFolder(const std::string& path) override;
+  FileStat Stat(const std::string& path, bool followLink) override;
+  bool CreateDir(const std::string& path) override;
+  CopyStatus CopyFile(const Folder& srcDir, const std::string& srcName, const FileStat* srcStat,
+                      const Folder& dstDir, const std::string& dstName, const FileStat* dstStat,
+                      const CopyOptions& options) override;
+  bool RemoveStaleTemporary(const Folder& dir, const std::string& name) override;
+  bool Sync(const Folder& dir) override;
+  bool FinishCopy(const Folder& dir, const std::string& name, const PendingTime& pending) override;
+
+ private:
+  CopySteps& steps_;
+};
+
+// The disk, its system calls made as they come. Lives as long as the program.
 FileSystem& RealFileSystem();
 
 // A dry run: reads `base` (the disk, or a test's form over it) and keeps in memory what the run
@@ -65,6 +89,9 @@ class DryRunFileSystem final : public FileSystem {
                       const Folder& dstDir, const std::string& dstName, const FileStat* dstStat,
                       const CopyOptions& options) override;
   bool RemoveStaleTemporary(const Folder& dir, const std::string& name) override;
+  // Nothing to do: nothing was written, and no copy is left pending.
+  bool Sync(const Folder& dir) override;
+  bool FinishCopy(const Folder& dir, const std::string& name, const PendingTime& pending) override;
 
   struct Overlay;
 

@@ -3,8 +3,9 @@
 # qt6-translations-l10n: the toolkit's own texts (choosers, standard buttons) in French.
 # libgtest-dev alone: GoogleTest's CMake package takes GMock's targets only when they are there,
 # and no test uses GMock; the benchmarks time whole processes (bench/), with no library.
+# strace: a test watches the system calls of a run (its copies reach the disk before their times).
 quernel_packages="g++ cmake ninja-build pkg-config libgtest-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core qt6-translations-l10n"
+  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core qt6-translations-l10n strace"
 # The Windows build and its tests (./test.sh windows): the MinGW-w64 cross compiler with the
 # "posix" thread model (the "win32" one has no std::mutex), GoogleTest's sources, and wine; NSIS
 # for the installer, and a virtual X server with xdotool to see the installed window open.

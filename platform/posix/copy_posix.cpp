@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -133,8 +134,15 @@ CopyStatus CopyFileAt(const Folder& srcDir, const std::string& srcName, const Fi
   TemporaryFile out =
       TemporaryFile::Create(dstDir, (before.st_mode & 0777) | S_IWUSR, options.namedTemporary);
   if (!out.ok()) return CopyStatus::kTempFailed;
+  const int outFd = NativeAccess::Fd(out);
 
-  switch (CopyContent(inFd, NativeAccess::Fd(out), before.st_size, options.stop)) {
+  CopySteps& steps = options.steps != nullptr ? *options.steps : SystemCopySteps();
+  Flow flow = Flow::kFailed;
+  (void)steps.Make({CopyStep::kContent, dstName}, [&] {
+    flow = CopyContent(inFd, outFd, before.st_size, options.stop);
+    return flow == Flow::kOk;
+  });
+  switch (flow) {
     case Flow::kOk:
       break;
     case Flow::kStopped:
@@ -147,10 +155,90 @@ CopyStatus CopyFileAt(const Folder& srcDir, const std::string& srcName, const Fi
   // that matches neither version; with the source's time, every later update would trust it.
   struct stat after;
   if (fstat(inFd, &after) != 0 || !Unchanged(before, after)) return CopyStatus::kSourceChanged;
-  if (!out.SetModificationTime(before.st_mtim.tv_sec, before.st_mtim.tv_nsec)) {
+
+  const auto name = [&] {
+    CommitStatus committed = CommitStatus::kFailed;
+    (void)steps.Make({CopyStep::kName, dstName}, [&] {
+      committed = out.Commit(dstName, true);
+      return committed == CommitStatus::kOk;
+    });
+    return FromCommit(committed);
+  };
+  if (options.durable == nullptr) {
+    if (!steps.Make({CopyStep::kTime, dstName, 0, before.st_mtim.tv_sec}, [&] {
+          return out.SetModificationTime(before.st_mtim.tv_sec, before.st_mtim.tv_nsec);
+        })) {
+      return CopyStatus::kTimeFailed;
+    }
+    return name();
+  }
+
+  // Named at once, but with a time that no update trusts: its content may still be in memory
+  // only. The caller gives it the source's time after one sync of the whole file system, which
+  // costs far less than a sync per file.
+  if (!steps.Make({CopyStep::kTime, dstName, 0, kProvisionalSeconds},
+                  [&] { return out.SetModificationTime(kProvisionalSeconds, 0); })) {
     return CopyStatus::kTimeFailed;
   }
-  return FromCommit(out.Commit(dstName, true));
+  // What the file system kept: one that cannot go back as far keeps its own earliest time.
+  struct stat written;
+  if (fstat(outFd, &written) != 0) return CopyStatus::kTimeFailed;
+#ifdef __linux__
+  // The writing to the disk starts now, without waiting for it: the sync at the end then finds
+  // little left to do, and the disk works while the next files are copied.
+  sync_file_range(outFd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+  const CopyStatus named = name();
+  if (named != CopyStatus::kOk) return named;
+  PendingTime& pending = *options.durable;
+  pending.pending = true;
+  pending.named = FileIdentity{static_cast<std::uint64_t>(written.st_dev),
+                               static_cast<std::uint64_t>(written.st_ino)};
+  pending.size = static_cast<std::int64_t>(written.st_size);
+  pending.provisionalSec = written.st_mtim.tv_sec;
+  pending.provisionalNsec = written.st_mtim.tv_nsec;
+  pending.sourceSec = before.st_mtim.tv_sec;
+  pending.sourceNsec = before.st_mtim.tv_nsec;
+  return CopyStatus::kOk;
+}
+
+bool SyncFileSystem(const Folder& dir, CopySteps& steps) {
+  if (!NativeAccess::OnDisk(dir)) return false;
+  const int fd = NativeAccess::Fd(dir);
+  struct stat self;
+  const std::uint64_t device = fstat(fd, &self) == 0 ? static_cast<std::uint64_t>(self.st_dev) : 0;
+  return steps.Make({CopyStep::kSync, {}, device, 0}, [&] {
+#ifdef __linux__
+    // Since Linux 5.8 it also tells a write to the disk that failed since the folder was opened.
+    return syncfs(fd) == 0;
+#else
+    ::sync();
+    return true;
+#endif
+  });
+}
+
+bool FinishCopyAt(const Folder& dir, const std::string& name, const PendingTime& pending,
+                  CopySteps& steps) {
+  const char* n = NativeName(name);
+  if (!NativeAccess::OnDisk(dir) || n == nullptr || !pending.pending) return false;
+  const int dirFd = NativeAccess::Fd(dir);
+  // The very file the copy named, untouched since: anything else under that name (another file,
+  // a link, a file written to meanwhile) is no copy whose content is known to be on the disk.
+  struct stat st;
+  if (fstatat(dirFd, n, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+      !pending.named.Admits(FileIdentity{static_cast<std::uint64_t>(st.st_dev),
+                                         static_cast<std::uint64_t>(st.st_ino)}) ||
+      st.st_size != pending.size || st.st_mtim.tv_sec != pending.provisionalSec ||
+      st.st_mtim.tv_nsec != pending.provisionalNsec) {
+    return false;
+  }
+  const struct timespec times[2] = {
+      {0, UTIME_OMIT},
+      {static_cast<time_t>(pending.sourceSec), static_cast<long>(pending.sourceNsec)},
+  };
+  return steps.Make({CopyStep::kTrueTime, name, 0, pending.sourceSec},
+                    [&] { return utimensat(dirFd, n, times, AT_SYMLINK_NOFOLLOW) == 0; });
 }
 
 }  // namespace quernel::platform

@@ -83,7 +83,13 @@ CopyStatus CopyFileAt(const Folder& srcDir, const std::string& srcName, const Fi
   TemporaryFile out = TemporaryFile::Create(dstDir, 0666, options.namedTemporary);
   if (!out.ok()) return CopyStatus::kTempFailed;
 
-  switch (CopyContent(NativeAccess::Get(in), before.size, out, options.stop)) {
+  CopySteps& steps = options.steps != nullptr ? *options.steps : SystemCopySteps();
+  Flow flow = Flow::kFailed;
+  (void)steps.Make({CopyStep::kContent, dstName}, [&] {
+    flow = CopyContent(NativeAccess::Get(in), before.size, out, options.stop);
+    return flow == Flow::kOk;
+  });
+  switch (flow) {
     case Flow::kOk:
       break;
     case Flow::kStopped:
@@ -96,8 +102,35 @@ CopyStatus CopyFileAt(const Folder& srcDir, const std::string& srcName, const Fi
   // handle opened before ours) leaves a copy that matches neither version.
   const FileStat after = StatOfHandle(NativeAccess::Get(in));
   if (!after.exists || !Unchanged(before, after)) return CopyStatus::kSourceChanged;
-  if (!out.SetModificationTime(before.mtimeSec, before.mtimeNsec)) return CopyStatus::kTimeFailed;
-  return FromCommit(out.Commit(dstName, true));
+  // No user may flush a whole volume here: a durable copy flushes its own file before it takes
+  // the source's time, and nothing is left for later.
+  if (options.durable != nullptr &&
+      !steps.Make({CopyStep::kFlush, dstName}, [&] { return out.Sync(); })) {
+    return CopyStatus::kWriteFailed;
+  }
+  if (!steps.Make({CopyStep::kTime, dstName, 0, before.mtimeSec},
+                  [&] { return out.SetModificationTime(before.mtimeSec, before.mtimeNsec); })) {
+    return CopyStatus::kTimeFailed;
+  }
+  CommitStatus committed = CommitStatus::kFailed;
+  (void)steps.Make({CopyStep::kName, dstName}, [&] {
+    committed = out.Commit(dstName, true);
+    return committed == CommitStatus::kOk;
+  });
+  return FromCommit(committed);
+}
+
+bool SyncFileSystem(const Folder& dir, CopySteps& steps) {
+  (void)steps;
+  // The durable copies flushed their files one by one: nothing is left in memory of theirs.
+  return NativeAccess::OnDisk(dir);
+}
+
+bool FinishCopyAt(const Folder& dir, const std::string& name, const PendingTime& pending,
+                  CopySteps& steps) {
+  (void)dir, (void)name, (void)steps;
+  // No copy is left pending here (CopyOptions::durable).
+  return !pending.pending;
 }
 
 }  // namespace quernel::platform

@@ -22,53 +22,18 @@
 #include <vector>
 
 #include "platform/copy.h"
+#include "tests/support/processus.h"
 #include "tests/support/temp_dir.h"
 
 namespace quernel::platform {
 namespace {
 
 using test::CopyLeftovers;
+#ifndef _WIN32
+using test::KilledChild;
+#endif
 using test::ReadFileBytes;
 using test::ScopedTempDir;
-
-#ifndef _WIN32
-// Runs `work` in a child process, which tells the parent through a pipe when it reached the point
-// to be killed at (`ready`), then waits there for ever. The parent kills it with SIGKILL.
-class KilledChild {
- public:
-  explicit KilledChild(const std::function<void(const std::function<void()>& ready)>& work) {
-    int tube[2];
-    if (pipe(tube) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(tube[0]);
-      work([&] {
-        const char c = 'x';
-        if (write(tube[1], &c, 1) != 1) _exit(3);
-        for (;;) pause();
-      });
-      _exit(0);  // never reached the point: the parent sees the pipe close
-    }
-    close(tube[1]);
-    char c = 0;
-    reached_ = read(tube[0], &c, 1) == 1;
-    close(tube[0]);
-  }
-  ~KilledChild() { Kill(); }
-  bool reached() const { return reached_; }
-  void Kill() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  bool reached_ = false;
-};
-#endif
 
 class NamedOrNot : public ::testing::TestWithParam<bool> {
  protected:

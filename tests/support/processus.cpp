@@ -7,6 +7,7 @@
 #include <windows.h>
 #else
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -83,5 +84,34 @@ void EndForGood(long id) {
   kill(static_cast<pid_t>(id), SIGKILL);
 #endif
 }
+
+#ifndef _WIN32
+KilledChild::KilledChild(const std::function<void(const std::function<void()>& ready)>& work) {
+  int tube[2];
+  if (pipe(tube) != 0) return;
+  pid_ = fork();
+  if (pid_ == 0) {
+    close(tube[0]);
+    work([&] {
+      const char c = 'x';
+      if (write(tube[1], &c, 1) != 1) _exit(3);
+      for (;;) pause();
+    });
+    _exit(0);  // never reached the point: the parent sees the pipe close
+  }
+  close(tube[1]);
+  char c = 0;
+  reached_ = pid_ > 0 && read(tube[0], &c, 1) == 1;
+  close(tube[0]);
+}
+
+void KilledChild::Kill() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
+}
+#endif
 
 }  // namespace quernel::test

@@ -75,4 +75,15 @@ bool TestFileSystem::RemoveStaleTemporary(const platform::Folder& dir, const std
   return base_.RemoveStaleTemporary(Unwrapped(dir), name);
 }
 
+bool TestFileSystem::Sync(const platform::Folder& dir) {
+  if (beforeSync) beforeSync();
+  if (syncFails) return false;
+  return base_.Sync(Unwrapped(dir));
+}
+
+bool TestFileSystem::FinishCopy(const platform::Folder& dir, const std::string& name,
+                                const platform::PendingTime& pending) {
+  return base_.FinishCopy(Unwrapped(dir), name, pending);
+}
+
 }  // namespace quernel::test

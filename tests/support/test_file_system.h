@@ -23,6 +23,11 @@ class TestFileSystem : public platform::FileSystem {
   // Folder listings give every entry another number than a look-up of it does, as some file
   // systems do (FUSE without its own numbers, older overlays): added to each number listed.
   std::uint64_t listedNumberShift = 0;
+  // Called on the task's thread before each sync of a file system that copies were written to,
+  // when every copy of the task has its name: a test kills the run there, or changes a target.
+  std::function<void()> beforeSync;
+  // Each such sync fails, as it does after a write to the disk failed.
+  bool syncFails = false;
 
   platform::Folder OpenFolder(const std::string& path) override;
   platform::FileStat Stat(const std::string& path, bool followLink) override {
@@ -34,6 +39,9 @@ class TestFileSystem : public platform::FileSystem {
                                 const std::string& dstName, const platform::FileStat* dstStat,
                                 const platform::CopyOptions& options) override;
   bool RemoveStaleTemporary(const platform::Folder& dir, const std::string& name) override;
+  bool Sync(const platform::Folder& dir) override;
+  bool FinishCopy(const platform::Folder& dir, const std::string& name,
+                  const platform::PendingTime& pending) override;
 
  private:
   platform::FileSystem& base_;
