@@ -3,11 +3,16 @@
 # `./test.sh fuzz [SECONDS]` instead runs each fuzz target for SECONDS seconds (scripts/fuzz.sh).
 # `./test.sh windows` instead cross-builds for Windows and runs the tests under wine
 # (scripts/windows.sh).
+# `./test.sh tsan` instead builds with ThreadSanitizer and runs the core's and the command line's
+# tests (scripts/tsan.sh).
 # QUERNEL_WERROR=ON makes every compiler warning an error (CI sets it).
 set -euo pipefail
 cd "$(dirname "$0")"
 if [ "${1:-}" = fuzz ]; then
   exec scripts/fuzz.sh "${@:2}"
+fi
+if [ "${1:-}" = tsan ]; then
+  exec scripts/tsan.sh "${@:2}"
 fi
 if [ "${1:-}" = windows ]; then
   exec scripts/windows.sh "${@:2}"

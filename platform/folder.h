@@ -114,6 +114,7 @@ class Folder {
 
   // Appends every entry but "." and ".." in the system's order, typed without following links.
   // False when the folder is not open or the read failed; what was read until then stays.
+  // Threads may read one folder at the same time: each read starts from the top on its own.
   [[nodiscard]] bool Read(std::vector<DirEntry>& entries) const;
 
   // One look-up of `name` inside the folder, following a link or not; `exists` false when the
@@ -155,9 +156,7 @@ class Folder {
   UniqueHandle handle_;
   std::unique_ptr<FolderView> view_;
 #ifdef _WIN32
-  std::string path_;  // Windows lists a folder by its path
-#else
-  mutable bool readOnce_ = false;  // read once already: the next read starts again from the top
+  std::string path_;  // Windows reaches the names inside a folder by its path
 #endif
 };
 

@@ -77,6 +77,13 @@ void Add(int dirFd, const char* name, unsigned char dtype, std::uint64_t inode,
   entries.push_back(DirEntry{name, type, inode});
 }
 
+// The place a listing has reached lives in the open descriptor, and a folder is shared by the
+// threads of a copy or a listing, which may read it at the same time: each read opens a
+// descriptor of its own on the folder itself. -1 when it cannot.
+int OwnDescriptor(int fd) {
+  return RetryOnInterrupt([&] { return ::openat(fd, ".", kListFlags); });
+}
+
 }  // namespace
 
 Folder Folder::Open(const std::string& path) {
@@ -102,11 +109,10 @@ Folder Folder::NativeOpenChild(const std::string& name) const {
 
 bool Folder::NativeRead(std::vector<DirEntry>& entries) const {
   if (!ok()) return false;
-  const int fd = NativeAccess::Fd(handle_);
-  // One buffer per thread for every folder: a folder is read to its end before the next.
-  alignas(struct dirent64) static thread_local char buffer[32768];
-  if (readOnce_ && lseek(fd, 0, SEEK_SET) != 0) return false;
-  readOnce_ = true;
+  const UniqueHandle own = NativeAccess::Adopt(OwnDescriptor(NativeAccess::Fd(handle_)));
+  if (!own.valid()) return false;
+  const int fd = NativeAccess::Fd(own);
+  alignas(struct dirent64) char buffer[32768];
   for (;;) {
     const ssize_t n = RetryOnInterrupt([&] { return getdents64(fd, buffer, sizeof buffer); });
     if (n == 0) return true;
@@ -123,16 +129,14 @@ bool Folder::NativeRead(std::vector<DirEntry>& entries) const {
 
 bool Folder::NativeRead(std::vector<DirEntry>& entries) const {
   if (!ok()) return false;
-  const int fd = NativeAccess::Fd(handle_);
-  // fdopendir takes the descriptor over; it gets its own copy so that this folder keeps one.
-  const int copy = dup(fd);
-  if (copy < 0) return false;
-  DIR* dir = fdopendir(copy);
+  // fdopendir takes the read's own descriptor over.
+  const int own = OwnDescriptor(NativeAccess::Fd(handle_));
+  if (own < 0) return false;
+  DIR* dir = fdopendir(own);
   if (!dir) {
-    close(copy);
+    close(own);
     return false;
   }
-  rewinddir(dir);
   bool ok = true;
   for (;;) {
     errno = 0;
@@ -141,7 +145,7 @@ bool Folder::NativeRead(std::vector<DirEntry>& entries) const {
       ok = errno == 0;
       break;
     }
-    Add(fd, d->d_name, d->d_type, static_cast<std::uint64_t>(d->d_ino), entries);
+    Add(own, d->d_name, d->d_type, static_cast<std::uint64_t>(d->d_ino), entries);
   }
   closedir(dir);
   return ok;

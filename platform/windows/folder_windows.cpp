@@ -63,14 +63,20 @@ Folder Folder::NativeOpenChild(const std::string& name) const {
 
 bool Folder::NativeRead(std::vector<DirEntry>& entries) const {
   if (!ok()) return false;
-  // Read from the handle held, which gives each entry's file ID with it; the first request starts
-  // again from the top. The buffer is the call's own: a thread_local one with a destructor is
-  // freed twice at thread exit by this compiler's thread runtime.
+  // The place a listing has reached lives in the open handle, and a folder is shared by the
+  // threads of a copy or a listing, which may read it at the same time: each read reopens the
+  // folder held (the same object, whatever its path leads to now) for a handle of its own, which
+  // gives each entry's file ID with it. The buffer is the call's own: a thread_local one with a
+  // destructor is freed twice at thread exit by this compiler's thread runtime.
+  const UniqueHandle own = NativeAccess::Adopt(
+      ReOpenFile(NativeAccess::Get(handle_), FILE_LIST_DIRECTORY | SYNCHRONIZE, kFolderSharing,
+                 FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT));
+  if (!own.valid()) return false;
   constexpr DWORD kBufferSize = 64 * 1024;
   const std::unique_ptr<unsigned char[]> buffer = std::make_unique<unsigned char[]>(kBufferSize);
   FILE_INFO_BY_HANDLE_CLASS request = FileIdBothDirectoryRestartInfo;
   for (;;) {
-    if (!GetFileInformationByHandleEx(NativeAccess::Get(handle_), request, buffer.get(),
+    if (!GetFileInformationByHandleEx(NativeAccess::Get(own), request, buffer.get(),
                                       kBufferSize)) {
       // The end of the folder (an empty drive's root has not even "." and "..").
       const DWORD error = GetLastError();

@@ -8,7 +8,10 @@
 #endif
 
 #include <algorithm>
+#include <barrier>
+#include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
@@ -92,6 +95,45 @@ TEST(Folder, LeListageDonneLesNumerosDesRecherches) {
   std::vector<DirEntry> encore;
   ASSERT_TRUE(d.Read(encore));
   ASSERT_EQ(encore.size(), 3u);
+}
+
+// A folder is shared by the threads of a copy or a listing: several threads reading it at the
+// same moment each get every entry once, as a read alone does. The folder is large enough that
+// each read takes several requests to the system, and the threads start each round together.
+TEST(Folder, LuEnEntierParPlusieursFilsALaFois) {
+  ScopedTempDir t;
+  constexpr int kFichiers = 2000;
+  for (int i = 0; i < kFichiers; ++i) {
+    char nom[64];
+    std::snprintf(nom, sizeof nom, "un-nom-assez-long-pour-remplir-vite-%05d.txt", i);
+    t.WriteFile(nom);
+  }
+  const Folder d = Folder::Open(t.path());
+  std::vector<DirEntry> seul;
+  ASSERT_TRUE(d.Read(seul));
+  const std::vector<std::string> attendus = Noms(seul, EntryType::File);
+  ASSERT_EQ(attendus.size(), static_cast<std::size_t>(kFichiers));
+
+  constexpr int kFils = 4;
+  constexpr int kTours = 16;
+  std::vector<std::vector<DirEntry>> lus(kFils * kTours);
+  std::vector<char> reussis(kFils * kTours, 0);
+  std::barrier depart(kFils);
+  std::vector<std::thread> fils;
+  for (int k = 0; k < kFils; ++k) {
+    fils.emplace_back([&, k] {
+      for (int tour = 0; tour < kTours; ++tour) {
+        depart.arrive_and_wait();
+        reussis[tour * kFils + k] = d.Read(lus[tour * kFils + k]) ? 1 : 0;
+      }
+    });
+  }
+  for (std::thread& f : fils) f.join();
+  for (std::size_t i = 0; i < lus.size(); ++i) {
+    EXPECT_TRUE(reussis[i]) << "read " << i;
+    EXPECT_EQ(lus[i].size(), attendus.size()) << "read " << i;
+    EXPECT_EQ(Noms(lus[i], EntryType::File), attendus) << "read " << i;
+  }
 }
 
 TEST(Folder, SousDossierSansSuivreDeLien) {

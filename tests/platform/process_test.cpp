@@ -321,6 +321,11 @@ TEST(RunProgramTest, ProgramThatEndsLeavesWhatItStartedRunning) {
 // The window keeps ending at once on Ctrl+C or SIGTERM; the programs its run waits for, in
 // groups of their own, end with it. (On Windows their job ends them when the process ends.)
 TEST(EndProgramsOnStopSignalsTest, ProgramsEndWithTheProcess) {
+#ifdef __SANITIZE_THREAD__
+  // Its runtime runs a signal's handler only once the interrupted call returns, and waitpid()
+  // returns only once the handler has ended the program: the process would wait for ever.
+  GTEST_SKIP() << "ThreadSanitizer holds the signal back while the program is waited for";
+#endif
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal);
     ScopedTempDir t;
