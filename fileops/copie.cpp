@@ -209,6 +209,7 @@ bool CopieDossier(ContexteTache& ctx, const std::string& dSource, bool avecSousD
   struct Resultat {
     Issue issue = Issue::NonChoisi;
     platform::PendingTime temps;  // of a copy named with the provisional time
+    platform::Status statut;      // why a file was not copied
   };
   constexpr unsigned kFils = 3;  // besides the calling thread
   constexpr std::size_t kAvance = 256;
@@ -223,11 +224,12 @@ bool CopieDossier(ContexteTache& ctx, const std::string& dSource, bool avecSousD
     const platform::Folder* dirDest = nullptr;
   };
   const std::string prefixeDest = AppendPathDelim(dDest);
-  const auto ligneEchec = [&](std::size_t i) {
+  const auto ligneEchec = [&](std::size_t i, const platform::Status& statut) {
     const std::string f = lf.NomComplet(i);
     sortie.Ajoute("Erreur; le fichier " + Guillemets(f) + " n'a pas été copié.");
     ctx.rapport.Ecris("ERREUR CopyFile( " + Guillemets(f) + ", " +
                       Guillemets(prefixeDest + lf.NomRelatif(i)) + ", \"True\" )");
+    DisRaison(ctx, f, statut);
   };
   bool toutCopie = true;
   std::vector<Attente> attentes;
@@ -248,7 +250,14 @@ bool CopieDossier(ContexteTache& ctx, const std::string& dSource, bool avecSousD
         // A folder that cannot be reached as it was listed (gone, or swapped for a link) is left
         // alone: its files are reported as not copied.
         r.issue = Issue::Echec;
-        if (etat.dirSource == nullptr || etat.dirDest == nullptr) return r;
+        if (etat.dirSource == nullptr) {
+          r.statut = platform::Status::CopyRefused("", platform::CopyStatus::kSourceMissing);
+          return r;
+        }
+        if (etat.dirDest == nullptr) {
+          r.statut = platform::Status::CopyRefused("", platform::CopyStatus::kNoDestFolder);
+          return r;
+        }
 
         const std::string nom(lf.Nom(i));
         const bool lien = lf.EstLien(i);
@@ -287,16 +296,13 @@ bool CopieDossier(ContexteTache& ctx, const std::string& dSource, bool avecSousD
         options.listed = &listee;
         options.stop = ctx.arret;
         options.durable = &r.temps;
-        switch (ctx.fs.CopyFile(*etat.dirSource, nom, connuSource, *etat.dirDest, nom, connuDest,
-                                options)) {
-          case platform::CopyStatus::kOk:
-            r.issue = Issue::Copie;
-            break;
-          case platform::CopyStatus::kInterrupted:
-            break;  // stopped midway: nothing changed, the run says it stopped
-          default:
-            r.issue = Issue::Echec;
-            break;
+        r.statut = ctx.fs.CopyFile(*etat.dirSource, nom, connuSource, *etat.dirDest, nom, connuDest,
+                                   options);
+        if (r.statut.ok()) {
+          r.issue = Issue::Copie;
+        } else if (r.statut.refusal() != platform::CopyStatus::kInterrupted) {
+          // Stopped midway, nothing changed and the run says it stopped; otherwise a failure.
+          r.issue = Issue::Echec;
         }
         return r;
       },
@@ -310,7 +316,7 @@ bool CopieDossier(ContexteTache& ctx, const std::string& dSource, bool avecSousD
           if (r.temps.pending) attentes.push_back({i, r.temps});
         } else {
           toutCopie = false;
-          ligneEchec(i);
+          ligneEchec(i, r.statut);
         }
       },
       ctx.arret);
@@ -326,7 +332,9 @@ bool CopieDossier(ContexteTache& ctx, const std::string& dSource, bool avecSousD
     sortie.Remplace(ligneCompteur, nbreCopies == 0
                                        ? std::string("0 fichier copié")
                                        : std::to_string(nbreCopies) + " fichiers copiés");
-    for (const std::size_t i : rates) ligneEchec(i);
+    const platform::Status nonConfirmee =
+        platform::Status::Refused(platform::Operation::kCopy, "", platform::ErrorKind::kNotOnDisk);
+    for (const std::size_t i : rates) ligneEchec(i, nonConfirmee);
   }
   return toutCopie;
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fileops/compte_rendu.h"
@@ -65,6 +66,10 @@ bool SupprimeFichiers(ContexteTache& ctx, const std::string& dossier, bool avecS
   // waits for every freed block): a few threads delete ahead, in lots of one folder each, while
   // the counter, the lines and the report still follow the list's order.
   enum class Issue : unsigned char { NonChoisi, Supprime, Echec };
+  struct Resultat {
+    Issue issue = Issue::NonChoisi;
+    platform::Status statut;  // why a file was not deleted
+  };
   constexpr unsigned kFils = 3;  // besides the calling thread
   constexpr std::size_t kAvance = 256;
   constexpr std::size_t kLot = 32;
@@ -80,7 +85,7 @@ bool SupprimeFichiers(ContexteTache& ctx, const std::string& dossier, bool avecS
       lf.Taille(), ctx.fils < 0 ? kFils : static_cast<unsigned>(ctx.fils), kAvance,
       [&](std::size_t i) { return lf.FinDuLot(i, kLot); },
       [&](Etat& etat, std::size_t i) {
-        if (ctx.ArretDemande()) return Issue::NonChoisi;  // stopped: left as it is, unsaid
+        if (ctx.ArretDemande()) return Resultat{};  // stopped: left as it is, unsaid
         if (!etat.curseur) etat.curseur.emplace(lf.Racine());
         if (etat.dossier != lf.NumeroDossier(i)) {
           etat.dossier = lf.NumeroDossier(i);
@@ -88,18 +93,26 @@ bool SupprimeFichiers(ContexteTache& ctx, const std::string& dossier, bool avecS
         }
         // A folder no longer reachable as it was listed (gone, or swapped for a link): its files
         // are not looked at, only reported as not deleted.
-        if (etat.ouvert == nullptr) return mode == Mode::Tous ? Issue::Echec : Issue::NonChoisi;
+        if (etat.ouvert == nullptr) {
+          if (mode != Mode::Tous) return Resultat{};
+          return Resultat{Issue::Echec,
+                          platform::Status::Refused(platform::Operation::kDeleteFile, "",
+                                                    platform::ErrorKind::kNotFound)};
+        }
         const std::string nom(lf.Nom(i));
         if (mode != Mode::Tous) {
           // The time of what a link leads to, as for any name given to the age test.
           const platform::FileTime t = etat.ouvert->Stat(nom, true).Time();
           if (mode == Mode::PlusRecents ? !critere.PlusRecent(t) : !critere.PlusAncien(t)) {
-            return Issue::NonChoisi;
+            return Resultat{};
           }
         }
-        return etat.ouvert->DeleteFile(nom) ? Issue::Supprime : Issue::Echec;
+        platform::Status statut = etat.ouvert->DeleteFile(nom);
+        const Issue issue = statut.ok() ? Issue::Supprime : Issue::Echec;
+        return Resultat{issue, std::move(statut)};
       },
-      [&](std::size_t i, Issue issue) {
+      [&](std::size_t i, const Resultat& r) {
+        const Issue issue = r.issue;
         if (issue == Issue::Supprime) {
           ++nbreSuppr;
           sortie.Remplace(ligneCompteur, std::to_string(nbreSuppr) + " fichiers supprimés");
@@ -109,6 +122,7 @@ bool SupprimeFichiers(ContexteTache& ctx, const std::string& dossier, bool avecS
           const std::string nom = lf.NomComplet(i);
           sortie.Ajoute("Erreur; le fichier " + Guillemets(nom) + " n'a pas été supprimé.");
           ctx.rapport.Ecris("ERREUR DeleteFileUTF8( " + Guillemets(nom) + " )");
+          DisRaison(ctx, nom, r.statut);
         }
         if (i % 10 == 0) sortie.MontreMaintenant();
       },

@@ -31,8 +31,12 @@ class ShiftedNumbers final : public platform::FolderView {
   platform::FileStat StatSelf() const override { return inner_.StatSelf(); }
   bool IsFileSystemRoot() const override { return inner_.IsFileSystemRoot(); }
   bool CreateChild(const std::string& name) const override { return inner_.CreateChild(name); }
-  bool RemoveChild(const std::string& name) const override { return inner_.RemoveChild(name); }
-  bool DeleteFile(const std::string& name) const override { return inner_.DeleteFile(name); }
+  platform::Status RemoveChild(const std::string& name) const override {
+    return inner_.RemoveChild(name);
+  }
+  platform::Status DeleteFile(const std::string& name) const override {
+    return inner_.DeleteFile(name);
+  }
   std::int32_t GetAttr(const std::string& name) const override { return inner_.GetAttr(name); }
   std::int32_t SetAttr(const std::string& name, std::int32_t attr) const override {
     return inner_.SetAttr(name, attr);
@@ -60,7 +64,7 @@ platform::Folder TestFileSystem::OpenFolder(const std::string& path) {
   return ShiftedNumbers::Wrap(base_.OpenFolder(path), listedNumberShift);
 }
 
-platform::CopyStatus TestFileSystem::CopyFile(
+platform::Status TestFileSystem::CopyFile(
     const platform::Folder& srcDir, const std::string& srcName, const platform::FileStat* srcStat,
     const platform::Folder& dstDir, const std::string& dstName, const platform::FileStat* dstStat,
     const platform::CopyOptions& options) {
