@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fileops/compte_rendu.h"
+#include "fileops/dossier_courant.h"
 #include "fileops/en_parallele.h"
 #include "fileops/etapes.h"
 #include "fileops/noms.h"
@@ -108,14 +109,9 @@ std::vector<std::size_t> TermineLesCopies(ContexteTache& ctx, const ListeFichier
       if (dossier != nullptr) synchronise[a.temps.named.device] = ctx.fs.Sync(*dossier);
     }
   }
-  struct Etat {
-    std::optional<platform::FolderCursor> dest;
-    std::size_t dossier = SIZE_MAX;
-    const platform::Folder* dirDest = nullptr;
-  };
   // Not stopped by a stop of the run: a file left with the provisional time is copied again by
   // the next update, but the run has said that it copied it.
-  TraiteEnParallele<Etat>(
+  TraiteEnParallele<DossierCourant>(
       attentes.size(), fils, 256,
       [&](std::size_t k) {
         std::size_t fin = k + 1;
@@ -125,17 +121,12 @@ std::vector<std::size_t> TermineLesCopies(ContexteTache& ctx, const ListeFichier
         }
         return fin;
       },
-      [&](Etat& etat, std::size_t k) {
+      [&](DossierCourant& dest, std::size_t k) {
         const Attente& a = attentes[k];
         const auto s = synchronise.find(a.temps.named.device);
         if (s == synchronise.end() || !s->second) return false;
-        if (!etat.dest) etat.dest.emplace(racineDest);
-        if (etat.dossier != lf.NumeroDossier(a.i)) {
-          etat.dossier = lf.NumeroDossier(a.i);
-          etat.dirDest = etat.dest->Reach(lf.DossierRelatif(a.i));
-        }
-        return etat.dirDest != nullptr &&
-               ctx.fs.FinishCopy(*etat.dirDest, std::string(lf.Nom(a.i)), a.temps);
+        const platform::Folder* dirDest = dest.De(lf, a.i, racineDest);
+        return dirDest != nullptr && ctx.fs.FinishCopy(*dirDest, std::string(lf.Nom(a.i)), a.temps);
       },
       [&](std::size_t k, bool fait) {
         if (!fait) rates.push_back(attentes[k].i);
@@ -215,13 +206,9 @@ bool CopieDossier(ContexteTache& ctx, const std::string& dSource, bool avecSousD
   constexpr std::size_t kAvance = 256;
   constexpr std::size_t kLot = 32;
   const unsigned fils = ctx.fils < 0 ? kFils : static_cast<unsigned>(ctx.fils);
-  // Each thread reaches the folders from the listed ones, never through a link; it keeps the
-  // folders of its last file.
+  // Each thread reaches the folders from the listed ones, never through a link.
   struct Etat {
-    std::optional<platform::FolderCursor> source, dest;
-    std::size_t dossier = SIZE_MAX;
-    const platform::Folder* dirSource = nullptr;
-    const platform::Folder* dirDest = nullptr;
+    DossierCourant source, dest;
   };
   const std::string prefixeDest = AppendPathDelim(dDest);
   const auto ligneEchec = [&](std::size_t i, const platform::Status& statut) {
@@ -238,23 +225,17 @@ bool CopieDossier(ContexteTache& ctx, const std::string& dSource, bool avecSousD
       [&](Etat& etat, std::size_t i) {
         Resultat r;
         if (ctx.ArretDemande()) return r;  // stopped: left as it is, unsaid
-        if (!etat.source) {
-          etat.source.emplace(lf.Racine());
-          etat.dest.emplace(racineDest);
-        }
-        if (etat.dossier != lf.NumeroDossier(i)) {
-          etat.dossier = lf.NumeroDossier(i);
-          etat.dirSource = etat.source->Reach(lf.DossierRelatif(i));
-          etat.dirDest = destinationVide ? nullptr : etat.dest->Reach(lf.DossierRelatif(i));
-        }
+        const platform::Folder* dirSource = etat.source.De(lf, i, lf.Racine());
+        const platform::Folder* dirDest =
+            destinationVide ? nullptr : etat.dest.De(lf, i, racineDest);
         // A folder that cannot be reached as it was listed (gone, or swapped for a link) is left
         // alone: its files are reported as not copied.
         r.issue = Issue::Echec;
-        if (etat.dirSource == nullptr) {
+        if (dirSource == nullptr) {
           r.statut = platform::Status::CopyRefused("", platform::CopyStatus::kSourceMissing);
           return r;
         }
-        if (etat.dirDest == nullptr) {
+        if (dirDest == nullptr) {
           r.statut = platform::Status::CopyRefused("", platform::CopyStatus::kNoDestFolder);
           return r;
         }
@@ -271,7 +252,7 @@ bool CopieDossier(ContexteTache& ctx, const std::string& dSource, bool avecSousD
             break;
           case Mode::Recents:
           case Mode::Anciens:
-            statSource = etat.dirSource->Stat(nom, lien);
+            statSource = dirSource->Stat(nom, lien);
             connuSource = &statSource;
             if (mode == Mode::Recents ? !critere.PlusRecent(statSource.Time())
                                       : !critere.PlusAncien(statSource.Time())) {
@@ -279,10 +260,10 @@ bool CopieDossier(ContexteTache& ctx, const std::string& dSource, bool avecSousD
             }
             break;
           case Mode::MiseAJour:
-            statDest = etat.dirDest->Stat(nom, true);
+            statDest = dirDest->Stat(nom, true);
             connuDest = &statDest;
             if (statDest.IsFile()) {
-              statSource = etat.dirSource->Stat(nom, lien);
+              statSource = dirSource->Stat(nom, lien);
               connuSource = &statSource;
               if (!(statDest.Time() < statSource.Time())) return r;
             }
@@ -296,8 +277,7 @@ bool CopieDossier(ContexteTache& ctx, const std::string& dSource, bool avecSousD
         options.listed = &listee;
         options.stop = ctx.arret;
         options.durable = &r.temps;
-        r.statut = ctx.fs.CopyFile(*etat.dirSource, nom, connuSource, *etat.dirDest, nom, connuDest,
-                                   options);
+        r.statut = ctx.fs.CopyFile(*dirSource, nom, connuSource, *dirDest, nom, connuDest, options);
         if (r.statut.ok()) {
           r.issue = Issue::Copie;
         } else if (r.statut.refusal() != platform::CopyStatus::kInterrupted) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fileops/compte_rendu.h"
+#include "fileops/dossier_courant.h"
 #include "fileops/en_parallele.h"
 #include "fileops/etapes.h"
 #include "fileops/selection.h"
@@ -73,27 +74,17 @@ bool SupprimeFichiers(ContexteTache& ctx, const std::string& dossier, bool avecS
   constexpr unsigned kFils = 3;  // besides the calling thread
   constexpr std::size_t kAvance = 256;
   constexpr std::size_t kLot = 32;
-  // Each thread reaches the folders from the listed one, never through a link; it keeps the
-  // folder of its last file.
-  struct Etat {
-    std::optional<platform::FolderCursor> curseur;
-    std::size_t dossier = SIZE_MAX;
-    const platform::Folder* ouvert = nullptr;
-  };
   bool aucunEchec = true;
-  TraiteEnParallele<Etat>(
+  // Each thread reaches the folders from the listed one, never through a link.
+  TraiteEnParallele<DossierCourant>(
       lf.Taille(), ctx.fils < 0 ? kFils : static_cast<unsigned>(ctx.fils), kAvance,
       [&](std::size_t i) { return lf.FinDuLot(i, kLot); },
-      [&](Etat& etat, std::size_t i) {
+      [&](DossierCourant& courant, std::size_t i) {
         if (ctx.ArretDemande()) return Resultat{};  // stopped: left as it is, unsaid
-        if (!etat.curseur) etat.curseur.emplace(lf.Racine());
-        if (etat.dossier != lf.NumeroDossier(i)) {
-          etat.dossier = lf.NumeroDossier(i);
-          etat.ouvert = etat.curseur->Reach(lf.DossierRelatif(i));
-        }
+        const platform::Folder* ouvert = courant.De(lf, i, lf.Racine());
         // A folder no longer reachable as it was listed (gone, or swapped for a link): its files
         // are not looked at, only reported as not deleted.
-        if (etat.ouvert == nullptr) {
+        if (ouvert == nullptr) {
           if (mode != Mode::Tous) return Resultat{};
           return Resultat{Issue::Echec,
                           platform::Status::Refused(platform::Operation::kDeleteFile, "",
@@ -102,12 +93,12 @@ bool SupprimeFichiers(ContexteTache& ctx, const std::string& dossier, bool avecS
         const std::string nom(lf.Nom(i));
         if (mode != Mode::Tous) {
           // The time of what a link leads to, as for any name given to the age test.
-          const platform::FileTime t = etat.ouvert->Stat(nom, true).Time();
+          const platform::FileTime t = ouvert->Stat(nom, true).Time();
           if (mode == Mode::PlusRecents ? !critere.PlusRecent(t) : !critere.PlusAncien(t)) {
             return Resultat{};
           }
         }
-        platform::Status statut = etat.ouvert->DeleteFile(nom);
+        platform::Status statut = ouvert->DeleteFile(nom);
         const Issue issue = statut.ok() ? Issue::Supprime : Issue::Echec;
         return Resultat{issue, std::move(statut)};
       },
