@@ -13,7 +13,6 @@ ErrorKind KindOfSystemCode(std::int64_t code) {
       return ErrorKind::kNone;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-    case ERROR_DISK_QUOTA_EXCEEDED:
       return ErrorKind::kDiskFull;
     case ERROR_WRITE_PROTECT:
       return ErrorKind::kReadOnlyMedia;
