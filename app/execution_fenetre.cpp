@@ -57,6 +57,11 @@ void TForm1::ExecuteLesTaches() {
     e.sortie.NouvelleTache();
     ++e.faites;
   };
+  // Why a file failed goes to the status pane, in the run's order, from the window's thread.
+  e.env.raison = [this](const std::string& ligne) {
+    QMetaObject::invokeMethod(
+        this, [this, ligne] { AjouteAuMoniteur(ligne); }, Qt::QueuedConnection);
+  };
   Verrouille(true);
   MetAJourEtat();
   // The worker only fills the output list; the pane catches up on every tick.

@@ -118,7 +118,8 @@ std::vector<std::string> Operandes(const LigneAnalysee& ligne) {
 
 // `check FILE...`: the problems of each task file, its lines numbered from 1, and nothing run. A
 // file that cannot be read does not stop the others from being checked.
-int Verifie(const LigneAnalysee& ligne, std::ostream& out, std::ostream& err, bool) {
+int Verifie(const LigneAnalysee& ligne, std::ostream& out, std::ostream& err, bool,
+            platform::FileSystem*) {
   const std::vector<std::string> fichiers = Operandes(ligne);
   if (fichiers.empty()) return ErreurUsage(err, "aucun fichier de tâches");
 
@@ -252,7 +253,8 @@ constexpr Option kOptionsRun[] = {kOptionRapport, kOptionSimulation, kOptionFavo
 
 // `run [--report FILE] [--dry-run] [--favorite NAME] FILE...`: the task files loaded in the order
 // given, favourites among them, and run as one list.
-int Execute(const LigneAnalysee& lue, std::ostream& out, std::ostream& err, bool terminal) {
+int Execute(const LigneAnalysee& lue, std::ostream& out, std::ostream& err, bool terminal,
+            platform::FileSystem* fs) {
   std::string fichierRapport;
   std::vector<std::string> fichiers;
   bool simulation = false;
@@ -282,9 +284,13 @@ int Execute(const LigneAnalysee& lue, std::ostream& out, std::ostream& err, bool
   env.horloge = &horloge;
   env.fichierRapport = fichierRapport;
   env.simulation = simulation;
+  env.fs = fs;
   // A dry run creates no folder, the report's included.
   if (fichierRapport.empty() && !simulation) env.dossierAppData = DossierAppDataParDefaut();
   env.apresTache = [&sortie](int) { sortie.Imprime(); };
+  // Why each file failed, beside the output: a full disk, a read-only target and a source that
+  // changed say so, where the output's lines are the same for all three.
+  env.raison = [&err](const std::string& ligne) { err << ligne << '\n'; };
   // Ctrl+C or a scheduler's stop ends the run between two files, with its report.
   platform::CatchStopSignals();
   env.arret = &platform::StopFlag();
@@ -319,7 +325,8 @@ int Execute(const LigneAnalysee& lue, std::ostream& out, std::ostream& err, bool
 struct Commande {
   std::string_view nom;
   std::span<const Option> options;
-  int (*lance)(const LigneAnalysee& ligne, std::ostream& out, std::ostream& err, bool terminal);
+  int (*lance)(const LigneAnalysee& ligne, std::ostream& out, std::ostream& err, bool terminal,
+               platform::FileSystem* fs);
 };
 
 constexpr Commande kCommandes[] = {
@@ -329,8 +336,8 @@ constexpr Commande kCommandes[] = {
 
 }  // namespace
 
-int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-         bool terminal) {
+int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool terminal,
+         platform::FileSystem* fs) {
   if (args.empty()) return ErreurUsage(err, "aucune commande");
   if (EstOptionAide(args[0]) || args[0] == "aide") {
     out << TexteAide();
@@ -344,7 +351,7 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
       out << TexteAide();
       return kSucces;
     }
-    return commande.lance(ligne, out, err, terminal);
+    return commande.lance(ligne, out, err, terminal, fs);
   }
   return ErreurUsage(err, "commande inconnue " + Guillemets(args[0]));
 }

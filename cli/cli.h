@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
+
 namespace quernel::cli {
 
 // Exit statuses.
@@ -23,8 +25,10 @@ inline constexpr int kProblemesTrouves = 1;  // at least one problem found
 bool PourLaLigneDeCommande(const std::vector<std::string>& args);
 
 // Runs the command line `args` (without the program name). Output lines go to `out`, error lines
-// to `err`; `terminal` lets the counter line update in place. Answers the exit status.
-int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool terminal);
+// to `err`; `terminal` lets the counter line update in place. `fs`, when given, is the file system
+// the tasks reach instead of the disk (a test injects faults there). Answers the exit status.
+int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool terminal,
+         platform::FileSystem* fs = nullptr);
 
 // The French help text of `quernel --help`.
 std::string TexteAide();

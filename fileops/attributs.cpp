@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fileops/compte_rendu.h"
+#include "fileops/dossier_courant.h"
 #include "fileops/etapes.h"
 #include "fileops/selection.h"
 #include "platform/files.h"
@@ -56,16 +57,11 @@ bool EnleveAttributs(const std::string& nomDossier, bool aussiDansSousDossiers,
   if (aussiDansSousDossiers && EstRacine(fs, nomDossier)) return false;
   const ListeFichiers lf = ListeLesFichiers(fs, nomDossier, filtre, aussiDansSousDossiers, arret);
   if (ctx != nullptr && ctx->apresListage) ctx->apresListage();
-  platform::FolderCursor curseur(lf.Racine());
-  std::size_t dossier = SIZE_MAX;
-  const platform::Folder* ouvert = nullptr;
+  DossierCourant courant;
   bool ok = true;
   for (std::size_t i = 0; i < lf.Taille(); ++i) {
     if (arret != nullptr && arret->load(std::memory_order_relaxed)) return false;
-    if (lf.NumeroDossier(i) != dossier) {
-      dossier = lf.NumeroDossier(i);
-      ouvert = curseur.Reach(lf.DossierRelatif(i));
-    }
+    const platform::Folder* ouvert = courant.De(lf, i, lf.Racine());
     // A folder no longer reachable as it was listed leaves its files as they are: failures.
     if (ouvert == nullptr) {
       rapport.Ecris("ERREUR: OteAttributs= " + Visible(lf.NomComplet(i)));

@@ -21,6 +21,14 @@ void Refus(ContexteTache& ctx, const std::string& message, const std::string& ap
   ctx.rapport.Ecris("ERREUR " + appel);
 }
 
+std::string LigneRaison(const std::string& nom, const platform::Status& statut) {
+  return Visible(nom) + " : " + statut.Reason();
+}
+
+void DisRaison(ContexteTache& ctx, const std::string& nom, const platform::Status& statut) {
+  if (ctx.raison && !statut.ok()) ctx.raison(LigneRaison(nom, statut));
+}
+
 bool CheminInvalide(const std::string& chemin) { return chemin.find('\0') != std::string::npos; }
 
 std::string MessageCheminInvalide(const std::string& chemin) {

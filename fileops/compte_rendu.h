@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fileops/etapes.h"
+#include "platform/status.h"
 #include "tasks/messages.h"
 
 namespace quernel {
@@ -16,6 +17,13 @@ void CompteRendu(ContexteTache& ctx, int n, bool ok, const std::string& appel);
 // An operation refused before it touched anything: `message` in the output list, and `appel`
 // in the report preceded by "ERREUR ".
 void Refus(ContexteTache& ctx, const std::string& message, const std::string& appel);
+
+// The line that says why an operation failed on `nom` (a file or a folder, as the output names
+// it): "NOM : raison", the name shown as the output shows names, the reason in French.
+std::string LigneRaison(const std::string& nom, const platform::Status& statut);
+
+// Hands LigneRaison to whoever listens for reasons (ContexteTache::raison), if anyone.
+void DisRaison(ContexteTache& ctx, const std::string& nom, const platform::Status& statut);
 
 // True for a folder path holding a NUL byte: no system call can name that folder, and one handed
 // that text would act on the shorter path before the NUL.

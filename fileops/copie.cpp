@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fileops/compte_rendu.h"
+#include "fileops/dossier_courant.h"
 #include "fileops/en_parallele.h"
 #include "fileops/etapes.h"
 #include "fileops/noms.h"
@@ -183,14 +184,9 @@ std::vector<std::size_t> TermineLesCopies(ContexteTache& ctx, const ListeFichier
       if (dossier != nullptr) synchronise[a.temps.named.device] = ctx.fs.Sync(*dossier);
     }
   }
-  struct Etat {
-    std::optional<platform::FolderCursor> dest;
-    std::size_t dossier = SIZE_MAX;
-    const platform::Folder* dirDest = nullptr;
-  };
   // Not stopped by a stop of the run: a file left with the provisional time is copied again by
   // the next update, but the run has said that it copied it.
-  TraiteEnParallele<Etat>(
+  TraiteEnParallele<DossierCourant>(
       attentes.size(), fils, 256,
       [&](std::size_t k) {
         std::size_t fin = k + 1;
@@ -200,17 +196,12 @@ std::vector<std::size_t> TermineLesCopies(ContexteTache& ctx, const ListeFichier
         }
         return fin;
       },
-      [&](Etat& etat, std::size_t k) {
+      [&](DossierCourant& dest, std::size_t k) {
         const Attente& a = attentes[k];
         const auto s = synchronise.find(a.temps.named.device);
         if (s == synchronise.end() || !s->second) return false;
-        if (!etat.dest) etat.dest.emplace(racineDest);
-        if (etat.dossier != lf.NumeroDossier(a.i)) {
-          etat.dossier = lf.NumeroDossier(a.i);
-          etat.dirDest = etat.dest->Reach(lf.DossierRelatif(a.i));
-        }
-        return etat.dirDest != nullptr &&
-               ctx.fs.FinishCopy(*etat.dirDest, std::string(lf.Nom(a.i)), a.temps);
+        const platform::Folder* dirDest = dest.De(lf, a.i, racineDest);
+        return dirDest != nullptr && ctx.fs.FinishCopy(*dirDest, std::string(lf.Nom(a.i)), a.temps);
       },
       [&](std::size_t k, bool fait) {
         if (!fait) rates.push_back(attentes[k].i);
@@ -284,25 +275,23 @@ bool CopieDossier(ContexteTache& ctx, const std::string& dSource, bool avecSousD
   struct Resultat {
     Issue issue = Issue::NonChoisi;
     platform::PendingTime temps;  // of a copy named with the provisional time
+    platform::Status statut;      // why a file was not copied
   };
   constexpr unsigned kFils = 3;  // besides the calling thread
   constexpr std::size_t kAvance = 256;
   constexpr std::size_t kLot = 32;
   const unsigned fils = ctx.fils < 0 ? kFils : static_cast<unsigned>(ctx.fils);
-  // Each thread reaches the folders from the listed ones, never through a link; it keeps the
-  // folders of its last file.
+  // Each thread reaches the folders from the listed ones, never through a link.
   struct Etat {
-    std::optional<platform::FolderCursor> source, dest;
-    std::size_t dossier = SIZE_MAX;
-    const platform::Folder* dirSource = nullptr;
-    const platform::Folder* dirDest = nullptr;
+    DossierCourant source, dest;
   };
   const std::string prefixeDest = AppendPathDelim(dDest);
-  const auto ligneEchec = [&](std::size_t i) {
+  const auto ligneEchec = [&](std::size_t i, const platform::Status& statut) {
     const std::string f = lf.NomComplet(i);
     sortie.Ajoute("Erreur; le fichier " + Guillemets(f) + " n'a pas été copié.");
     ctx.rapport.Ecris("ERREUR CopyFile( " + Guillemets(f) + ", " +
                       Guillemets(prefixeDest + lf.NomRelatif(i)) + ", \"True\" )");
+    DisRaison(ctx, f, statut);
   };
   bool toutCopie = true;
   std::vector<Attente> attentes;
@@ -319,19 +308,20 @@ bool CopieDossier(ContexteTache& ctx, const std::string& dSource, bool avecSousD
       [&](Etat& etat, std::size_t i) {
         Resultat r;
         if (ctx.ArretDemande()) return r;  // stopped: left as it is, unsaid
-        if (!etat.source) {
-          etat.source.emplace(lf.Racine());
-          etat.dest.emplace(racineDest);
-        }
-        if (etat.dossier != lf.NumeroDossier(i)) {
-          etat.dossier = lf.NumeroDossier(i);
-          etat.dirSource = etat.source->Reach(lf.DossierRelatif(i));
-          etat.dirDest = destinationVide ? nullptr : etat.dest->Reach(lf.DossierRelatif(i));
-        }
+        const platform::Folder* dirSource = etat.source.De(lf, i, lf.Racine());
+        const platform::Folder* dirDest =
+            destinationVide ? nullptr : etat.dest.De(lf, i, racineDest);
         // A folder that cannot be reached as it was listed (gone, or swapped for a link) is left
         // alone: its files are reported as not copied.
         r.issue = Issue::Echec;
-        if (etat.dirSource == nullptr || etat.dirDest == nullptr) return r;
+        if (dirSource == nullptr) {
+          r.statut = platform::Status::CopyRefused("", platform::CopyStatus::kSourceMissing);
+          return r;
+        }
+        if (dirDest == nullptr) {
+          r.statut = platform::Status::CopyRefused("", platform::CopyStatus::kNoDestFolder);
+          return r;
+        }
 
         const std::string nom(lf.Nom(i));
         const bool lien = lf.EstLien(i);
@@ -345,7 +335,7 @@ bool CopieDossier(ContexteTache& ctx, const std::string& dSource, bool avecSousD
             break;
           case Mode::Recents:
           case Mode::Anciens:
-            statSource = etat.dirSource->Stat(nom, lien);
+            statSource = dirSource->Stat(nom, lien);
             connuSource = &statSource;
             if (mode == Mode::Recents ? !critere.PlusRecent(statSource.Time())
                                       : !critere.PlusAncien(statSource.Time())) {
@@ -353,10 +343,10 @@ bool CopieDossier(ContexteTache& ctx, const std::string& dSource, bool avecSousD
             }
             break;
           case Mode::MiseAJour:
-            statDest = etat.dirDest->Stat(nom, true);
+            statDest = dirDest->Stat(nom, true);
             connuDest = &statDest;
             if (statDest.IsFile()) {
-              statSource = etat.dirSource->Stat(nom, lien);
+              statSource = dirSource->Stat(nom, lien);
               connuSource = &statSource;
               if (!(statDest.Time() < statSource.Time())) return r;
             }
@@ -370,16 +360,12 @@ bool CopieDossier(ContexteTache& ctx, const std::string& dSource, bool avecSousD
         options.listed = &listee;
         options.stop = ctx.arret;
         options.durable = &r.temps;
-        switch (ctx.fs.CopyFile(*etat.dirSource, nom, connuSource, *etat.dirDest, nom, connuDest,
-                                options)) {
-          case platform::CopyStatus::kOk:
-            r.issue = Issue::Copie;
-            break;
-          case platform::CopyStatus::kInterrupted:
-            break;  // stopped midway: nothing changed, the run says it stopped
-          default:
-            r.issue = Issue::Echec;
-            break;
+        r.statut = ctx.fs.CopyFile(*dirSource, nom, connuSource, *dirDest, nom, connuDest, options);
+        if (r.statut.ok()) {
+          r.issue = Issue::Copie;
+        } else if (r.statut.refusal() != platform::CopyStatus::kInterrupted) {
+          // Stopped midway, nothing changed and the run says it stopped; otherwise a failure.
+          r.issue = Issue::Echec;
         }
         return r;
       },
@@ -396,7 +382,7 @@ bool CopieDossier(ContexteTache& ctx, const std::string& dSource, bool avecSousD
           }
         } else {
           toutCopie = false;
-          ligneEchec(i);
+          ligneEchec(i, r.statut);
         }
       },
       ctx.arret);
@@ -413,7 +399,9 @@ bool CopieDossier(ContexteTache& ctx, const std::string& dSource, bool avecSousD
     sortie.Remplace(ligneCompteur, nbreCopies == 0
                                        ? std::string("0 fichier copié")
                                        : std::to_string(nbreCopies) + " fichiers copiés");
-    for (const std::size_t i : rates) ligneEchec(i);
+    const platform::Status nonConfirmee =
+        platform::Status::Refused(platform::Operation::kCopy, "", platform::ErrorKind::kNotOnDisk);
+    for (const std::size_t i : rates) ligneEchec(i, nonConfirmee);
   }
   return toutCopie;
 }

@@ -13,9 +13,10 @@ namespace quernel {
 bool EtapeCreateDirUTF8(ContexteTache& ctx, int n, const std::string& ligne) {
   const std::string p1 = ExtraisChamps(ligne, 1)[0];
   const std::string appel = "CreateDirUTF8( " + Guillemets(p1) + " ).";
-  const bool ok = ctx.fs.CreateDir(p1);
-  CompteRendu(ctx, n, ok, appel);
-  return ok;
+  const platform::Status statut = ctx.fs.CreateDir(p1);
+  CompteRendu(ctx, n, statut.ok(), appel);
+  DisRaison(ctx, p1, statut);
+  return statut.ok();
 }
 
 bool EtapeDeleteDirectory(ContexteTache& ctx, int n, const std::string& ligne) {
@@ -24,7 +25,8 @@ bool EtapeDeleteDirectory(ContexteTache& ctx, int n, const std::string& ligne) {
   const std::string& p2 = p[1];
   const std::string arguments = Guillemets(p1) + ", " + Guillemets(p2) + " ).";
   const std::string appel = "DeleteDirectory( " + arguments;
-  const bool ok = ctx.fs.DeleteDirectory(p1, p2 == ViderSeulement, ctx.arret);
+  const platform::Status statut = ctx.fs.DeleteDirectory(p1, p2 == ViderSeulement, ctx.arret);
+  const bool ok = statut.ok();
   if (ok) {
     ctx.sortie.Ajoute(LigneTacheExecutee(n, appel));
     ctx.rapport.Ecris(appel);
@@ -32,6 +34,8 @@ bool EtapeDeleteDirectory(ContexteTache& ctx, int n, const std::string& ligne) {
     ctx.sortie.Ajoute(LigneErreurTache(n, appel));
     // The report format has no blank after the parenthesis in this one line.
     ctx.rapport.Ecris("ERREUR DeleteDirectory(" + arguments);
+    // The entry that stopped it, by its whole name, or the folder refused.
+    DisRaison(ctx, statut.path().empty() ? p1 : statut.path(), statut);
   }
   return ok;
 }

@@ -33,6 +33,10 @@ struct ContexteTache {
   // Called between an operation's listing and its first action on a listed file (tests change
   // the tree there).
   std::function<void()> apresListage;
+  // Told, on the task's thread, one line for each file or folder an operation failed on: its name
+  // and why (LigneRaison). The command line prints it on standard error, the window in its status
+  // pane; the output and the report keep their own lines.
+  std::function<void(const std::string&)> raison;
   // How many threads copy or delete besides the calling one; below 0, the operation's own choice.
   int fils = -1;
   // How many copies a copy task names between two syncs ahead (FileSystem::SyncAhead); 0, the

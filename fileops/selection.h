@@ -1,4 +1,5 @@
-// File selection: filters of name masks, the depth-first listing, and the age criterion.
+// File selection: filters of name masks (masque.cpp), the sorted listing with its parallel walk
+// (listage.cpp), and the age criterion (critere_age.cpp).
 #ifndef QUERNEL_FILEOPS_SELECTION_H_
 #define QUERNEL_FILEOPS_SELECTION_H_
 

@@ -5,9 +5,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fileops/compte_rendu.h"
+#include "fileops/dossier_courant.h"
 #include "fileops/en_parallele.h"
 #include "fileops/etapes.h"
 #include "fileops/selection.h"
@@ -65,41 +67,43 @@ bool SupprimeFichiers(ContexteTache& ctx, const std::string& dossier, bool avecS
   // waits for every freed block): a few threads delete ahead, in lots of one folder each, while
   // the counter, the lines and the report still follow the list's order.
   enum class Issue : unsigned char { NonChoisi, Supprime, Echec };
+  struct Resultat {
+    Issue issue = Issue::NonChoisi;
+    platform::Status statut;  // why a file was not deleted
+  };
   constexpr unsigned kFils = 3;  // besides the calling thread
   constexpr std::size_t kAvance = 256;
   constexpr std::size_t kLot = 32;
-  // Each thread reaches the folders from the listed one, never through a link; it keeps the
-  // folder of its last file.
-  struct Etat {
-    std::optional<platform::FolderCursor> curseur;
-    std::size_t dossier = SIZE_MAX;
-    const platform::Folder* ouvert = nullptr;
-  };
   bool aucunEchec = true;
-  TraiteEnParallele<Etat>(
+  // Each thread reaches the folders from the listed one, never through a link.
+  TraiteEnParallele<DossierCourant>(
       lf.Taille(), ctx.fils < 0 ? kFils : static_cast<unsigned>(ctx.fils), kAvance,
       [&](std::size_t i) { return lf.FinDuLot(i, kLot); },
-      [&](Etat& etat, std::size_t i) {
-        if (ctx.ArretDemande()) return Issue::NonChoisi;  // stopped: left as it is, unsaid
-        if (!etat.curseur) etat.curseur.emplace(lf.Racine());
-        if (etat.dossier != lf.NumeroDossier(i)) {
-          etat.dossier = lf.NumeroDossier(i);
-          etat.ouvert = etat.curseur->Reach(lf.DossierRelatif(i));
-        }
+      [&](DossierCourant& courant, std::size_t i) {
+        if (ctx.ArretDemande()) return Resultat{};  // stopped: left as it is, unsaid
+        const platform::Folder* ouvert = courant.De(lf, i, lf.Racine());
         // A folder no longer reachable as it was listed (gone, or swapped for a link): its files
         // are not looked at, only reported as not deleted.
-        if (etat.ouvert == nullptr) return mode == Mode::Tous ? Issue::Echec : Issue::NonChoisi;
+        if (ouvert == nullptr) {
+          if (mode != Mode::Tous) return Resultat{};
+          return Resultat{Issue::Echec,
+                          platform::Status::Refused(platform::Operation::kDeleteFile, "",
+                                                    platform::ErrorKind::kNotFound)};
+        }
         const std::string nom(lf.Nom(i));
         if (mode != Mode::Tous) {
           // The time of what a link leads to, as for any name given to the age test.
-          const platform::FileTime t = etat.ouvert->Stat(nom, true).Time();
+          const platform::FileTime t = ouvert->Stat(nom, true).Time();
           if (mode == Mode::PlusRecents ? !critere.PlusRecent(t) : !critere.PlusAncien(t)) {
-            return Issue::NonChoisi;
+            return Resultat{};
           }
         }
-        return etat.ouvert->DeleteFile(nom) ? Issue::Supprime : Issue::Echec;
+        platform::Status statut = ouvert->DeleteFile(nom);
+        const Issue issue = statut.ok() ? Issue::Supprime : Issue::Echec;
+        return Resultat{issue, std::move(statut)};
       },
-      [&](std::size_t i, Issue issue) {
+      [&](std::size_t i, const Resultat& r) {
+        const Issue issue = r.issue;
         if (issue == Issue::Supprime) {
           ++nbreSuppr;
           sortie.Remplace(ligneCompteur, std::to_string(nbreSuppr) + " fichiers supprimés");
@@ -109,6 +113,7 @@ bool SupprimeFichiers(ContexteTache& ctx, const std::string& dossier, bool avecS
           const std::string nom = lf.NomComplet(i);
           sortie.Ajoute("Erreur; le fichier " + Guillemets(nom) + " n'a pas été supprimé.");
           ctx.rapport.Ecris("ERREUR DeleteFileUTF8( " + Guillemets(nom) + " )");
+          DisRaison(ctx, nom, r.statut);
         }
         if (i % 10 == 0) sortie.MontreMaintenant();
       },

@@ -38,14 +38,16 @@ CopySteps& SystemCopySteps() {
   return steps;
 }
 
-CopyStatus CopyFileUTF8(const std::string& srcFilename, const std::string& destFilename) {
+Status CopyFileUTF8(const std::string& srcFilename, const std::string& destFilename) {
   const Folder srcDir = Folder::Open(ContainingFolder(srcFilename));
   const Folder dstDir = Folder::Open(ContainingFolder(destFilename));
   const std::string srcName(NamePart(srcFilename));
   const std::string dstName(NamePart(destFilename));
   CopyOptions options;
   options.followSourceLink = true;  // a full name given by the caller: its links are meant
-  return CopyFileAt(srcDir, srcName, nullptr, dstDir, dstName, nullptr, options);
+  Status s = CopyFileAt(srcDir, srcName, nullptr, dstDir, dstName, nullptr, options);
+  if (s.ok()) return s;
+  return SystemError(Operation::kCopy, destFilename, s.code(), s.refusal());
 }
 
 }  // namespace quernel::platform

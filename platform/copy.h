@@ -21,25 +21,9 @@
 #include <string_view>
 
 #include "platform/folder.h"
+#include "platform/status.h"
 
 namespace quernel::platform {
-
-// Why a copy failed.
-enum class CopyStatus {
-  kOk,
-  kNoDestFolder,    // the destination folder is not open
-  kDestIsFolder,    // the target name is a folder
-  kDestReadOnly,    // the existing target is read-only
-  kSourceMissing,   // the source cannot be opened or read up front
-  kSourceNotFile,   // the source is not a regular file (or is a link where none was listed)
-  kSourceChanged,   // the source changed while it was copied
-  kSourceReplaced,  // what the source's name leads to is another object than the listing saw
-  kTempFailed,      // the new file could not be created
-  kWriteFailed,     // reading the source or writing the copy failed
-  kTimeFailed,      // the time could not be set
-  kRenameFailed,    // the new file could not take the target's name
-  kInterrupted,     // the stop flag was set during the copy
-};
 
 // The time a durable copy is named with until its content is on the disk: the earliest that a
 // 32-bit time reaches and that the usual file systems keep (13 December 1901), so that an update
@@ -117,11 +101,11 @@ struct CopyOptions {
 // already made by the caller, null when not known: a known missing or non-file source is refused
 // before anything is opened, and the opened source is checked all the same. Refuses a read-only
 // or folder target, and a source whose size, modification or change time differs after the copy
-// from what it was when opened.
-[[nodiscard]] CopyStatus CopyFileAt(const Folder& srcDir, const std::string& srcName,
-                                    const FileStat* srcStat, const Folder& dstDir,
-                                    const std::string& dstName, const FileStat* dstStat = nullptr,
-                                    const CopyOptions& options = {});
+// from what it was when opened. A failure names `dstName`, with its refusal (Status::refusal) and
+// the system's code where the system refused.
+Status CopyFileAt(const Folder& srcDir, const std::string& srcName, const FileStat* srcStat,
+                  const Folder& dstDir, const std::string& dstName,
+                  const FileStat* dstStat = nullptr, const CopyOptions& options = {});
 
 // Makes everything written so far to the file system that holds `dir` reach the disk: syncfs,
 // or sync where the system has no syncfs. On Windows, where only an administrator may flush a
@@ -135,10 +119,9 @@ struct CopyOptions {
 [[nodiscard]] bool FinishCopyAt(const Folder& dir, const std::string& name,
                                 const PendingTime& pending, CopySteps& steps = SystemCopySteps());
 
-// The same by full names, links in them followed. kOk only when the target holds the whole
-// content and the time.
-[[nodiscard]] CopyStatus CopyFileUTF8(const std::string& srcFilename,
-                                      const std::string& destFilename);
+// The same by full names, links in them followed. Ok only when the target holds the whole
+// content and the time; a failure names `destFilename`.
+Status CopyFileUTF8(const std::string& srcFilename, const std::string& destFilename);
 
 }  // namespace quernel::platform
 

@@ -14,16 +14,29 @@ namespace {
 
 class Emptier : public TreeVisitor {
  public:
-  Next Entry(const Folder& dir, std::string_view, const DirEntry& e) override {
-    return dir.DeleteFile(e.name) ? Next::kGoOn : Next::kStop;
+  Next Entry(const Folder& dir, std::string_view relative, const DirEntry& e) override {
+    return Keep(dir.DeleteFile(e.name), relative, e.name);
   }
-  Next Unreadable(std::string_view, bool opened) override {
+  Next Unreadable(std::string_view relative, bool opened) override {
     // A subfolder that cannot be opened has no entries: its removal then decides. A listing
     // that broke off leaves the folder not known to be empty.
-    return opened ? Next::kStop : Next::kGoOn;
+    if (!opened) return Next::kGoOn;
+    failure =
+        Status::Refused(Operation::kDeleteFolder, std::string(relative), ErrorKind::kAccessDenied);
+    return Next::kStop;
   }
-  Next Leave(const Folder& dir, std::string_view, const DirEntry& e) override {
-    return dir.RemoveChild(e.name) ? Next::kGoOn : Next::kStop;
+  Next Leave(const Folder& dir, std::string_view relative, const DirEntry& e) override {
+    return Keep(dir.RemoveChild(e.name), relative, e.name);
+  }
+
+  // The first entry that could not go, named below the walked folder.
+  Status failure;
+
+ private:
+  Next Keep(Status s, std::string_view relative, const std::string& name) {
+    if (s.ok()) return Next::kGoOn;
+    failure = s.WithPath(relative.empty() ? name : std::string(relative) + kPathDelim + name);
+    return Next::kStop;
   }
 };
 
@@ -36,28 +49,41 @@ std::string DeletionPath(const std::string& directoryName) {
   return path;
 }
 
-bool DeleteFolderIn(const Folder& parent, const std::string& name, bool onlyChilds,
-                    const std::atomic<bool>* stop) {
-  if (name.empty() || parent.Stat(name, false).isLink) return false;
+Status DeleteFolderIn(const Folder& parent, const std::string& name, bool onlyChilds,
+                      const std::atomic<bool>* stop) {
+  const auto refused = [](ErrorKind kind) {
+    return Status::Refused(Operation::kDeleteFolder, "", kind);
+  };
+  if (name.empty()) return refused(ErrorKind::kInvalidName);
+  if (parent.Stat(name, false).isLink) return refused(ErrorKind::kIsLink);
   {
     const Folder dir = parent.OpenChild(name);
     if (dir.ok()) {
-      if (dir.IsFileSystemRoot()) return false;
+      if (dir.IsFileSystemRoot()) return refused(ErrorKind::kIsRoot);
       Emptier emptier;
-      if (WalkTree(dir, emptier, stop) != WalkResult::kDone) return false;
+      switch (WalkTree(dir, emptier, stop)) {
+        case WalkResult::kDone:
+          break;
+        case WalkResult::kStopped:
+          return emptier.failure;
+        case WalkResult::kInterrupted:
+          return refused(ErrorKind::kInterrupted);
+        case WalkResult::kRootUnreadable:
+          return refused(ErrorKind::kAccessDenied);
+      }
     }
     // Closed here: on Windows a folder held open cannot be removed, not even by its holder.
   }
-  if (onlyChilds) return true;
-  return parent.RemoveChild(name);
+  if (onlyChilds) return Status::Ok();
+  return parent.RemoveChild(name).WithPath("");
 }
 
 }  // namespace quernel::platform::internal
 
 namespace quernel::platform {
 
-bool DeleteDirectory(const std::string& directoryName, bool onlyChilds,
-                     const std::atomic<bool>* stop) {
+Status DeleteDirectory(const std::string& directoryName, bool onlyChilds,
+                       const std::atomic<bool>* stop) {
   return RealFileSystem().DeleteDirectory(directoryName, onlyChilds, stop);
 }
 

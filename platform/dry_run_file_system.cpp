@@ -289,34 +289,45 @@ class DryFolder final : public FolderView {
     return true;
   }
 
-  bool RemoveChild(const std::string& name) const override {
+  Status RemoveChild(const std::string& name) const override {
+    const auto refused = [&](ErrorKind kind) {
+      return Status::Refused(Operation::kRemoveFolder, name, kind);
+    };
     // A real folder, never a link in its place, and empty as the run left it.
     const FileStat s = Stat(name, false);
-    if (!s.isDir) return false;
+    if (!s.isDir) return refused(s.exists ? ErrorKind::kOther : ErrorKind::kNotFound);
     const Folder child = OpenChild(name);
     std::vector<DirEntry> inside;
-    if (!child.ok() || !child.Read(inside) || !inside.empty()) return false;
+    if (!child.ok() || !child.Read(inside)) return refused(ErrorKind::kAccessDenied);
+    if (!inside.empty()) return refused(ErrorKind::kNotEmpty);
     // The folder another file system is mounted on cannot be removed.
-    if (s.device != kRunDevice && s.device != StatSelf().device) return false;
+    if (s.device != kRunDevice && s.device != StatSelf().device) {
+      return refused(ErrorKind::kInUse);
+    }
     const std::lock_guard<std::mutex> lock(o_.m);
     Overlay::Node& n = o_.nodes[place_.id];
-    if (n.removed) return false;
+    if (n.removed) return refused(ErrorKind::kNotFound);
     n.entries[name] = Entry{};
     o_.nodes[s.Identity()].removed = true;
-    return true;
+    return Status::Ok();
   }
 
-  bool DeleteFile(const std::string& name) const override {
+  Status DeleteFile(const std::string& name) const override {
+    const auto refused = [&](ErrorKind kind) {
+      return Status::Refused(Operation::kDeleteFile, name, kind);
+    };
     // As the run's: no folder, no read-only file; a link goes itself.
     const FileStat s = Stat(name, false);
-    if (!s.exists || s.isDir || s.readOnly) return false;
+    if (!s.exists) return refused(ErrorKind::kNotFound);
+    if (s.isDir) return refused(ErrorKind::kIsFolder);
+    if (s.readOnly) return refused(ErrorKind::kReadOnlyFile);
     const std::lock_guard<std::mutex> lock(o_.m);
     Overlay::Node& n = o_.nodes[place_.id];
-    if (n.removed) return false;
+    if (n.removed) return refused(ErrorKind::kNotFound);
     const bool onDisk = !n.entries.contains(name);
     n.entries[name] = Entry{};
     if (onDisk) o_.objects[s.Identity()] = Entry{};
-    return true;
+    return Status::Ok();
   }
 
   std::int32_t GetAttr(const std::string& name) const override {
@@ -428,47 +439,56 @@ FileStat DryRunFileSystem::Stat(const std::string& path, bool followLink) {
   });
 }
 
-bool DryRunFileSystem::CreateDir(const std::string& path) {
-  if (!IsPath(path)) return false;
+Status DryRunFileSystem::CreateDir(const std::string& path) {
+  const auto refused = [&](ErrorKind kind) {
+    return Status::Refused(Operation::kCreateFolder, path, kind);
+  };
+  if (!IsPath(path)) return refused(ErrorKind::kInvalidName);
   const std::string whole = WithoutTrailingDelimiters(path);
   const std::string name(NamePart(whole));
-  if (!IsOneName(name)) return false;  // a root, "." or "..": there already
+  // A root, "." or "..": there already.
+  if (!IsOneName(name)) return refused(ErrorKind::kExists);
   const Folder parent = OpenFolder(ContainingFolder(whole));
-  return parent.ok() && parent.CreateChild(name);
+  if (!parent.ok()) return refused(ErrorKind::kNotFound);
+  if (parent.CreateChild(name)) return Status::Ok();
+  return refused(parent.Stat(name, false).exists ? ErrorKind::kExists : ErrorKind::kNotFound);
 }
 
-CopyStatus DryRunFileSystem::CopyFile(const Folder& srcDir, const std::string& srcName,
-                                      const FileStat* srcStat, const Folder& dstDir,
-                                      const std::string& dstName, const FileStat* dstStat,
-                                      const CopyOptions& options) {
+Status DryRunFileSystem::CopyFile(const Folder& srcDir, const std::string& srcName,
+                                  const FileStat* srcStat, const Folder& dstDir,
+                                  const std::string& dstName, const FileStat* dstStat,
+                                  const CopyOptions& options) {
+  const auto refused = [&](CopyStatus r) { return Status::CopyRefused(dstName, r); };
   // The checks of the real copy, in its order, against the tree as the run would have left it.
   const DryFolder* dst = Ours(dstDir, *overlay_);
-  if (dst == nullptr || !IsOneName(dstName)) return CopyStatus::kNoDestFolder;
-  if (dstStat != nullptr && Refusal(*dstStat) != CopyStatus::kOk) return Refusal(*dstStat);
+  if (dst == nullptr || !IsOneName(dstName)) return refused(CopyStatus::kNoDestFolder);
+  if (dstStat != nullptr && Refusal(*dstStat) != CopyStatus::kOk) {
+    return refused(Refusal(*dstStat));
+  }
   const DryFolder* src = Ours(srcDir, *overlay_);
-  if (src == nullptr || !IsOneName(srcName)) return CopyStatus::kSourceMissing;
+  if (src == nullptr || !IsOneName(srcName)) return refused(CopyStatus::kSourceMissing);
   if (srcStat != nullptr) {
-    if (!srcStat->exists) return CopyStatus::kSourceMissing;
-    if (!srcStat->isRegular) return CopyStatus::kSourceNotFile;
+    if (!srcStat->exists) return refused(CopyStatus::kSourceMissing);
+    if (!srcStat->isRegular) return refused(CopyStatus::kSourceNotFile);
   }
   // What the copy would open: a link only where the listing saw one.
   const FileStat source = src->Stat(srcName, options.followSourceLink);
-  if (!source.exists) return CopyStatus::kSourceMissing;
-  if (!source.isRegular) return CopyStatus::kSourceNotFile;
+  if (!source.exists) return refused(CopyStatus::kSourceMissing);
+  if (!source.isRegular) return refused(CopyStatus::kSourceNotFile);
   if (options.listed != nullptr && !options.listed->Admits(source.Identity())) {
-    return CopyStatus::kSourceReplaced;
+    return refused(CopyStatus::kSourceReplaced);
   }
   if (options.stop != nullptr && options.stop->load(std::memory_order_relaxed)) {
-    return CopyStatus::kInterrupted;
+    return refused(CopyStatus::kInterrupted);
   }
   const FileStat target = dst->Stat(dstName, false);
-  if (Refusal(target) != CopyStatus::kOk) return Refusal(target);
+  if (Refusal(target) != CopyStatus::kOk) return refused(Refusal(target));
   // Content and time of the source; never read-only.
   FileStat copy = source;
   copy.isLink = false;
   copy.readOnly = false;
   copy.mode = (source.mode & 0777) | 0200;
-  return dst->Record(dstName, copy, target) ? CopyStatus::kOk : CopyStatus::kTempFailed;
+  return dst->Record(dstName, copy, target) ? Status::Ok() : refused(CopyStatus::kTempFailed);
 }
 
 bool DryRunFileSystem::Sync(const Folder& dir) {

@@ -16,12 +16,12 @@ FileStat DiskFileSystem::Stat(const std::string& path, bool followLink) {
   return StatPath(path, followLink);
 }
 
-bool DiskFileSystem::CreateDir(const std::string& path) { return CreateDirUTF8(path); }
+Status DiskFileSystem::CreateDir(const std::string& path) { return CreateDirUTF8(path); }
 
-CopyStatus DiskFileSystem::CopyFile(const Folder& srcDir, const std::string& srcName,
-                                    const FileStat* srcStat, const Folder& dstDir,
-                                    const std::string& dstName, const FileStat* dstStat,
-                                    const CopyOptions& options) {
+Status DiskFileSystem::CopyFile(const Folder& srcDir, const std::string& srcName,
+                                const FileStat* srcStat, const Folder& dstDir,
+                                const std::string& dstName, const FileStat* dstStat,
+                                const CopyOptions& options) {
   CopyOptions ours = options;
   if (ours.steps == nullptr) ours.steps = &steps_;
   return CopyFileAt(srcDir, srcName, srcStat, dstDir, dstName, dstStat, ours);
@@ -45,14 +45,22 @@ FileSystem& RealFileSystem() {
   return disk;
 }
 
-bool FileSystem::DeleteDirectory(const std::string& directoryName, bool onlyChilds,
-                                 const std::atomic<bool>* stop) {
+Status FileSystem::DeleteDirectory(const std::string& directoryName, bool onlyChilds,
+                                   const std::atomic<bool>* stop) {
   const std::string folder = internal::DeletionPath(directoryName);
-  if (folder.empty()) return false;
+  if (folder.empty()) {
+    return Status::Refused(Operation::kDeleteFolder, directoryName,
+                           IsRootPath(TidyPath(directoryName, Tidy::kFull))
+                               ? ErrorKind::kIsRoot
+                               : ErrorKind::kInvalidName);
+  }
   // The folder emptied is the one removed: its parent opened once. Here blanks and ".." are plain
   // name parts, so the caller's untidied name could be another folder than the one emptied.
   const Folder parent = OpenFolder(ContainingFolder(folder));
-  return internal::DeleteFolderIn(parent, std::string(NamePart(folder)), onlyChilds, stop);
+  const Status s =
+      internal::DeleteFolderIn(parent, std::string(NamePart(folder)), onlyChilds, stop);
+  if (s.ok()) return s;
+  return s.WithPath(s.path().empty() ? folder : AppendPathDelim(folder) + s.path());
 }
 
 }  // namespace quernel::platform

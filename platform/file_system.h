@@ -25,12 +25,11 @@ class FileSystem {
   // One look-up of `path` (StatPath).
   [[nodiscard]] virtual FileStat Stat(const std::string& path, bool followLink) = 0;
   // CreateDirUTF8: the one folder `path`, its parent existing.
-  [[nodiscard]] virtual bool CreateDir(const std::string& path) = 0;
+  virtual Status CreateDir(const std::string& path) = 0;
   // CopyFileAt between two folders of this form.
-  [[nodiscard]] virtual CopyStatus CopyFile(const Folder& srcDir, const std::string& srcName,
-                                            const FileStat* srcStat, const Folder& dstDir,
-                                            const std::string& dstName, const FileStat* dstStat,
-                                            const CopyOptions& options) = 0;
+  virtual Status CopyFile(const Folder& srcDir, const std::string& srcName, const FileStat* srcStat,
+                          const Folder& dstDir, const std::string& dstName, const FileStat* dstStat,
+                          const CopyOptions& options) = 0;
   // RemoveStaleTemporary in a folder of this form. True when the file is (or would be) gone.
   virtual bool RemoveStaleTemporary(const Folder& dir, const std::string& name) = 0;
   // SyncFileSystem: what was written to the file system of `dir` reaches the disk.
@@ -45,9 +44,10 @@ class FileSystem {
   // DirectoryExistsUTF8: `path` names a folder, a link to one included.
   [[nodiscard]] bool DirectoryExists(const std::string& path) { return Stat(path, true).isDir; }
   // DeleteDirectory (dirs.h), the same walk in every form over this form's folders, so that it
-  // stops where the real one stops.
-  [[nodiscard]] bool DeleteDirectory(const std::string& directoryName, bool onlyChilds,
-                                     const std::atomic<bool>* stop = nullptr);
+  // stops where the real one stops. A failure names the entry that stopped it by its whole path,
+  // or the folder given.
+  Status DeleteDirectory(const std::string& directoryName, bool onlyChilds,
+                         const std::atomic<bool>* stop = nullptr);
 };
 
 // The disk itself, the system calls of its copies made through `steps` (a test records them).
@@ -57,10 +57,10 @@ class DiskFileSystem : public FileSystem {
 
   Folder OpenFolder(const std::string& path) override;
   FileStat Stat(const std::string& path, bool followLink) override;
-  bool CreateDir(const std::string& path) override;
-  CopyStatus CopyFile(const Folder& srcDir, const std::string& srcName, const FileStat* srcStat,
-                      const Folder& dstDir, const std::string& dstName, const FileStat* dstStat,
-                      const CopyOptions& options) override;
+  Status CreateDir(const std::string& path) override;
+  Status CopyFile(const Folder& srcDir, const std::string& srcName, const FileStat* srcStat,
+                  const Folder& dstDir, const std::string& dstName, const FileStat* dstStat,
+                  const CopyOptions& options) override;
   bool RemoveStaleTemporary(const Folder& dir, const std::string& name) override;
   bool Sync(const Folder& dir) override;
   void SyncAhead(const Folder& dir) override;
@@ -88,10 +88,10 @@ class DryRunFileSystem final : public FileSystem {
 
   Folder OpenFolder(const std::string& path) override;
   FileStat Stat(const std::string& path, bool followLink) override;
-  bool CreateDir(const std::string& path) override;
-  CopyStatus CopyFile(const Folder& srcDir, const std::string& srcName, const FileStat* srcStat,
-                      const Folder& dstDir, const std::string& dstName, const FileStat* dstStat,
-                      const CopyOptions& options) override;
+  Status CreateDir(const std::string& path) override;
+  Status CopyFile(const Folder& srcDir, const std::string& srcName, const FileStat* srcStat,
+                  const Folder& dstDir, const std::string& dstName, const FileStat* dstStat,
+                  const CopyOptions& options) override;
   bool RemoveStaleTemporary(const Folder& dir, const std::string& name) override;
   // Nothing to do: nothing was written, and no copy is left pending.
   bool Sync(const Folder& dir) override;

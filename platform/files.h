@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+#include "platform/status.h"
+
 namespace quernel::platform {
 
 // Attribute word bits. On POSIX the read-only bit is the owner-write bit cleared.
@@ -34,8 +36,9 @@ constexpr FileTime FileTimeFromSeconds(std::int64_t seconds) {
 // end of the name.
 
 // Removes one file (a link itself, never its target). Refuses a read-only file by checking its
-// attribute, since permission bits do not stop root. True when the file was removed.
-[[nodiscard]] bool DeleteFileUTF8(const std::string& name);
+// attribute, since permission bits do not stop root. Ok when the file was removed; a failure
+// names `name`.
+Status DeleteFileUTF8(const std::string& name);
 
 // The attribute word of `name`, or -1 when it cannot be read.
 [[nodiscard]] std::int32_t FileGetAttrUTF8(const std::string& name);

@@ -26,11 +26,11 @@ bool Folder::CreateChild(const std::string& name) const {
   return view_ ? view_->CreateChild(name) : NativeCreateChild(name);
 }
 
-bool Folder::RemoveChild(const std::string& name) const {
+Status Folder::RemoveChild(const std::string& name) const {
   return view_ ? view_->RemoveChild(name) : NativeRemoveChild(name);
 }
 
-bool Folder::DeleteFile(const std::string& name) const {
+Status Folder::DeleteFile(const std::string& name) const {
   return view_ ? view_->DeleteFile(name) : NativeDeleteFile(name);
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/files.h"
 #include "platform/handle.h"
+#include "platform/status.h"
 
 namespace quernel::platform {
 
@@ -85,8 +86,8 @@ class FolderView {
   virtual FileStat StatSelf() const = 0;
   virtual bool IsFileSystemRoot() const = 0;
   virtual bool CreateChild(const std::string& name) const = 0;
-  virtual bool RemoveChild(const std::string& name) const = 0;
-  virtual bool DeleteFile(const std::string& name) const = 0;
+  virtual Status RemoveChild(const std::string& name) const = 0;
+  virtual Status DeleteFile(const std::string& name) const = 0;
   virtual std::int32_t GetAttr(const std::string& name) const = 0;
   virtual std::int32_t SetAttr(const std::string& name, std::int32_t attr) const = 0;
 };
@@ -127,11 +128,11 @@ class Folder {
 
   // Creates the subfolder `name`. False when it exists already, or the system refuses.
   [[nodiscard]] bool CreateChild(const std::string& name) const;
-  // Removes the empty subfolder `name` (never a link in its place).
-  [[nodiscard]] bool RemoveChild(const std::string& name) const;
+  // Removes the empty subfolder `name` (never a link in its place). A failure names `name`.
+  Status RemoveChild(const std::string& name) const;
   // Removes the file `name` (a link itself, never what it leads to), as DeleteFileUTF8 does:
-  // a folder or a read-only file is refused.
-  [[nodiscard]] bool DeleteFile(const std::string& name) const;
+  // a folder or a read-only file is refused. A failure names `name`.
+  Status DeleteFile(const std::string& name) const;
 
   // The attribute word of `name` (a link's own), -1 when it cannot be read.
   std::int32_t GetAttr(const std::string& name) const;
@@ -148,8 +149,8 @@ class Folder {
   FileStat NativeStatSelf() const;
   bool NativeIsFileSystemRoot() const;
   bool NativeCreateChild(const std::string& name) const;
-  bool NativeRemoveChild(const std::string& name) const;
-  bool NativeDeleteFile(const std::string& name) const;
+  Status NativeRemoveChild(const std::string& name) const;
+  Status NativeDeleteFile(const std::string& name) const;
   std::int32_t NativeGetAttr(const std::string& name) const;
   std::int32_t NativeSetAttr(const std::string& name, std::int32_t attr) const;
 

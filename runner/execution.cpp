@@ -90,6 +90,7 @@ ResultatExecution ExecuteLesTaches(const std::vector<std::string>& taches,
   ContexteTache ctx(sortie, *env.horloge, rapport, lanceur,
                     simulation ? static_cast<platform::FileSystem&>(*simulation) : disque);
   ctx.arret = env.arret;
+  ctx.raison = env.raison;
   // A dry run writes its report only where it is told to.
   const bool ecritRapport = !env.simulation || !env.fichierRapport.empty();
 

@@ -38,6 +38,9 @@ struct EnvironnementExecution {
   std::string dossierAppData;
   // When not empty, the report goes to this file instead of DossierAppData + Rapport.
   std::string fichierRapport;
+  // Told, on the run's thread, one line for each file or folder a task failed on: its name and
+  // why ("NOM : raison"); the output and the report are not changed by it.
+  std::function<void(const std::string&)> raison;
   // Called after each line, once its output is shown, with the index of the line (from 0).
   std::function<void(int)> apresTache;
   // Set from outside to stop the run between two files (a signal, the window's stop button).

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/folder.h"
+#include "platform/status.h"
 
 namespace quernel::platform::internal {
 
@@ -17,8 +18,9 @@ std::string DeletionPath(const std::string& directoryName);
 // following a link, so that a link given as the folder (even one swapped in at this moment) is
 // neither emptied through nor taken for the folder; a file-system root is refused. Its files and
 // links are removed (a link to a folder included, never what it leads to), its subfolders emptied
-// then removed; the first entry that cannot go stops everything.
-[[nodiscard]] bool DeleteFolderIn(const Folder& parent, const std::string& name, bool onlyChilds,
-                                  const std::atomic<bool>* stop);
+// then removed; the first entry that cannot go stops everything, and the failure names it by its
+// path below the folder (empty: the folder itself).
+Status DeleteFolderIn(const Folder& parent, const std::string& name, bool onlyChilds,
+                      const std::atomic<bool>* stop);
 
 }  // namespace quernel::platform::internal

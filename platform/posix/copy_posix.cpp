@@ -97,20 +97,29 @@ bool Unchanged(const struct stat& a, const struct stat& b) {
 
 }  // namespace
 
-CopyStatus CopyFileAt(const Folder& srcDir, const std::string& srcName, const FileStat* srcStat,
-                      const Folder& dstDir, const std::string& dstName, const FileStat* dstStat,
-                      const CopyOptions& options) {
+Status CopyFileAt(const Folder& srcDir, const std::string& srcName, const FileStat* srcStat,
+                  const Folder& dstDir, const std::string& dstName, const FileStat* dstStat,
+                  const CopyOptions& options) {
+  // A refusal of the copy's own, and one the system made: its errno read at once.
+  const auto refused = [&](CopyStatus r) { return Status::CopyRefused(dstName, r); };
+  const auto failed = [&](CopyStatus r) {
+    return SystemError(Operation::kCopy, dstName, errno, r);
+  };
   const char* target = NativeName(dstName);
-  if (!NativeAccess::OnDisk(dstDir) || target == nullptr) return CopyStatus::kNoDestFolder;
+  if (!NativeAccess::OnDisk(dstDir) || target == nullptr) {
+    return refused(CopyStatus::kNoDestFolder);
+  }
   if (dstStat) {
     const CopyStatus refusal = Refusal(*dstStat);
-    if (refusal != CopyStatus::kOk) return refusal;
+    if (refusal != CopyStatus::kOk) return refused(refusal);
   }
   const char* source = NativeName(srcName);
-  if (!NativeAccess::OnDisk(srcDir) || source == nullptr) return CopyStatus::kSourceMissing;
+  if (!NativeAccess::OnDisk(srcDir) || source == nullptr) {
+    return refused(CopyStatus::kSourceMissing);
+  }
   if (srcStat) {
-    if (!srcStat->exists) return CopyStatus::kSourceMissing;
-    if (!srcStat->isRegular) return CopyStatus::kSourceNotFile;
+    if (!srcStat->exists) return refused(CopyStatus::kSourceMissing);
+    if (!srcStat->isRegular) return refused(CopyStatus::kSourceNotFile);
   }
 
   // Non-blocking, so that a pipe that took the source's name cannot hold the copy up; no link
@@ -119,60 +128,70 @@ CopyStatus CopyFileAt(const Folder& srcDir, const std::string& srcName, const Fi
       O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (options.followSourceLink ? 0 : O_NOFOLLOW);
   const UniqueHandle in = NativeAccess::Adopt(
       RetryOnInterrupt([&] { return openat(NativeAccess::Fd(srcDir), source, flags); }));
-  if (!in.valid()) return errno == ELOOP ? CopyStatus::kSourceNotFile : CopyStatus::kSourceMissing;
+  if (!in.valid()) {
+    return errno == ELOOP ? refused(CopyStatus::kSourceNotFile)
+                          : failed(CopyStatus::kSourceMissing);
+  }
   const int inFd = NativeAccess::Fd(in);
   // What was opened is checked even after a look-up: a device swapped in meanwhile would never
   // reach its end.
   struct stat before;
-  if (fstat(inFd, &before) != 0) return CopyStatus::kSourceMissing;
-  if (!S_ISREG(before.st_mode)) return CopyStatus::kSourceNotFile;
+  if (fstat(inFd, &before) != 0) return failed(CopyStatus::kSourceMissing);
+  if (!S_ISREG(before.st_mode)) return refused(CopyStatus::kSourceNotFile);
   // A link listed as a file and pointed elsewhere since would take its content from anywhere.
   if (options.listed != nullptr &&
       !options.listed->Admits(FileIdentity{static_cast<std::uint64_t>(before.st_dev),
                                            static_cast<std::uint64_t>(before.st_ino)})) {
-    return CopyStatus::kSourceReplaced;
+    return refused(CopyStatus::kSourceReplaced);
   }
 
   // The source's permission bits keep a private file private, but the copy is never made
   // read-only: that would make the next copy over it refuse.
   TemporaryFile out =
       TemporaryFile::Create(dstDir, (before.st_mode & 0777) | S_IWUSR, options.namedTemporary);
-  if (!out.ok()) return CopyStatus::kTempFailed;
+  if (!out.ok()) return failed(CopyStatus::kTempFailed);
   const int outFd = NativeAccess::Fd(out);
 
   CopySteps& steps = options.steps != nullptr ? *options.steps : SystemCopySteps();
   Flow flow = Flow::kFailed;
+  int contentError = 0;
   (void)steps.Make({CopyStep::kContent, dstName}, [&] {
     flow = CopyContent(inFd, outFd, before.st_size, options.stop);
+    if (flow == Flow::kFailed) contentError = errno;
     return flow == Flow::kOk;
   });
   switch (flow) {
     case Flow::kOk:
       break;
     case Flow::kStopped:
-      return CopyStatus::kInterrupted;
+      return refused(CopyStatus::kInterrupted);
     case Flow::kFailed:
-      return CopyStatus::kWriteFailed;
+      return SystemError(Operation::kCopy, dstName, contentError, CopyStatus::kWriteFailed);
   }
   if (options.afterContent) options.afterContent(srcName);
   // A source written to, truncated or replaced in place while it went over would give a copy
   // that matches neither version; with the source's time, every later update would trust it.
   struct stat after;
-  if (fstat(inFd, &after) != 0 || !Unchanged(before, after)) return CopyStatus::kSourceChanged;
+  if (fstat(inFd, &after) != 0 || !Unchanged(before, after)) {
+    return refused(CopyStatus::kSourceChanged);
+  }
 
   const auto name = [&] {
     CommitStatus committed = CommitStatus::kFailed;
+    int commitError = 0;
     (void)steps.Make({CopyStep::kName, dstName}, [&] {
       committed = out.Commit(dstName, true);
+      if (committed == CommitStatus::kFailed) commitError = errno;
       return committed == CommitStatus::kOk;
     });
-    return FromCommit(committed);
+    if (committed == CommitStatus::kOk) return Status::Ok();
+    return SystemError(Operation::kCopy, dstName, commitError, FromCommit(committed));
   };
   if (options.durable == nullptr) {
     if (!steps.Make({CopyStep::kTime, dstName, 0, before.st_mtim.tv_sec}, [&] {
           return out.SetModificationTime(before.st_mtim.tv_sec, before.st_mtim.tv_nsec);
         })) {
-      return CopyStatus::kTimeFailed;
+      return failed(CopyStatus::kTimeFailed);
     }
     return name();
   }
@@ -182,16 +201,16 @@ CopyStatus CopyFileAt(const Folder& srcDir, const std::string& srcName, const Fi
   // costs far less than a sync per file.
   if (!steps.Make({CopyStep::kTime, dstName, 0, kProvisionalSeconds},
                   [&] { return out.SetModificationTime(kProvisionalSeconds, 0); })) {
-    return CopyStatus::kTimeFailed;
+    return failed(CopyStatus::kTimeFailed);
   }
   // Its writing to the disk is not started here, file by file (sync_file_range): each start sends
   // the disk a request of its own, which cost more processor time than the copy of a small file,
   // where a sync of the file system writes many files in few requests.
   // What the file system kept: one that cannot go back as far keeps its own earliest time.
   struct stat written;
-  if (fstat(outFd, &written) != 0) return CopyStatus::kTimeFailed;
-  const CopyStatus named = name();
-  if (named != CopyStatus::kOk) return named;
+  if (fstat(outFd, &written) != 0) return failed(CopyStatus::kTimeFailed);
+  Status named = name();
+  if (!named.ok()) return named;
   PendingTime& pending = *options.durable;
   pending.pending = true;
   pending.named = FileIdentity{static_cast<std::uint64_t>(written.st_dev),
@@ -201,7 +220,7 @@ CopyStatus CopyFileAt(const Folder& srcDir, const std::string& srcName, const Fi
   pending.provisionalNsec = written.st_mtim.tv_nsec;
   pending.sourceSec = before.st_mtim.tv_sec;
   pending.sourceNsec = before.st_mtim.tv_nsec;
-  return CopyStatus::kOk;
+  return Status::Ok();
 }
 
 bool SyncFileSystem(const Folder& dir, CopySteps& steps) {

@@ -1,3 +1,4 @@
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,9 +11,11 @@
 
 namespace quernel::platform {
 
-bool CreateDirUTF8(const std::string& path) {
+Status CreateDirUTF8(const std::string& path) {
   const char* p = NativePath(path);
-  return p != nullptr && mkdir(p, 0777) == 0;
+  if (p == nullptr) return Status::Refused(Operation::kCreateFolder, path, ErrorKind::kInvalidName);
+  if (mkdir(p, 0777) == 0) return Status::Ok();
+  return SystemError(Operation::kCreateFolder, path, errno);
 }
 
 bool DirectoryExistsUTF8(const std::string& path) {

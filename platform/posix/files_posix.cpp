@@ -21,14 +21,19 @@ bool FileExistsUTF8(const std::string& name) {
   return p != nullptr && stat(p, &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-bool DeleteFileUTF8(const std::string& name) {
+Status DeleteFileUTF8(const std::string& name) {
+  const auto refused = [&](ErrorKind kind) {
+    return Status::Refused(Operation::kDeleteFile, name, kind);
+  };
   const char* p = NativePath(name);
-  if (p == nullptr) return false;
+  if (p == nullptr) return refused(ErrorKind::kInvalidName);
   struct stat st;
-  if (lstat(p, &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  if (lstat(p, &st) != 0) return SystemError(Operation::kDeleteFile, name, errno);
+  if (S_ISDIR(st.st_mode)) return refused(ErrorKind::kIsFolder);
   // Checked by hand, since permission bits do not stop root. A link is removed itself.
-  if (IsReadOnly(st)) return false;
-  return unlink(p) == 0;
+  if (IsReadOnly(st)) return refused(ErrorKind::kReadOnlyFile);
+  if (unlink(p) == 0) return Status::Ok();
+  return SystemError(Operation::kDeleteFile, name, errno);
 }
 
 std::int32_t FileGetAttrUTF8(const std::string& name) {

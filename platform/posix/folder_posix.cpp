@@ -187,22 +187,34 @@ bool Folder::NativeCreateChild(const std::string& name) const {
   return ok() && n != nullptr && mkdirat(NativeAccess::Fd(handle_), n, 0777) == 0;
 }
 
-bool Folder::NativeRemoveChild(const std::string& name) const {
+Status Folder::NativeRemoveChild(const std::string& name) const {
   const char* n = NativeName(name);
+  if (!ok() || n == nullptr) {
+    return Status::Refused(Operation::kRemoveFolder, name,
+                           ok() ? ErrorKind::kInvalidName : ErrorKind::kNotFound);
+  }
   // unlinkat with AT_REMOVEDIR removes a folder only, never a link that stands in its place.
-  return ok() && n != nullptr && unlinkat(NativeAccess::Fd(handle_), n, AT_REMOVEDIR) == 0;
+  if (unlinkat(NativeAccess::Fd(handle_), n, AT_REMOVEDIR) == 0) return Status::Ok();
+  return SystemError(Operation::kRemoveFolder, name, errno);
 }
 
-bool Folder::NativeDeleteFile(const std::string& name) const {
+Status Folder::NativeDeleteFile(const std::string& name) const {
+  const auto refused = [&](ErrorKind kind) {
+    return Status::Refused(Operation::kDeleteFile, name, kind);
+  };
   const char* n = NativeName(name);
-  if (!ok() || n == nullptr) return false;
+  if (!ok()) return refused(ErrorKind::kNotFound);
+  if (n == nullptr) return refused(ErrorKind::kInvalidName);
   const int fd = NativeAccess::Fd(handle_);
   struct stat st;
-  if (fstatat(fd, n, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  if (S_ISDIR(st.st_mode)) return false;
+  if (fstatat(fd, n, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    return SystemError(Operation::kDeleteFile, name, errno);
+  }
+  if (S_ISDIR(st.st_mode)) return refused(ErrorKind::kIsFolder);
   // Checked by hand: root may delete whatever the permission bits say.
-  if (IsReadOnly(st)) return false;
-  return unlinkat(fd, n, 0) == 0;
+  if (IsReadOnly(st)) return refused(ErrorKind::kReadOnlyFile);
+  if (unlinkat(fd, n, 0) == 0) return Status::Ok();
+  return SystemError(Operation::kDeleteFile, name, errno);
 }
 
 std::int32_t Folder::NativeGetAttr(const std::string& name) const {

@@ -208,7 +208,7 @@ bool WriteInto(UniqueHandle file, std::string_view content) {
   return file.Reset() && written;
 }
 
-WriteResult Status(WriteStatus status) {
+WriteResult Result(WriteStatus status) {
   WriteResult r;
   r.status = status;
   return r;
@@ -218,10 +218,10 @@ WriteResult Status(WriteStatus status) {
 
 WriteResult WriteFileAtomically(const std::string& path, std::string_view content,
                                 ReplaceSteps& steps) {
-  if (NativePath(path) == nullptr) return Status(WriteStatus::kFailed);
+  if (NativePath(path) == nullptr) return Result(WriteStatus::kFailed);
   Landing landing = Walk(path);
   if (landing.status != WriteStatus::kOk) {
-    WriteResult r = Status(landing.status);
+    WriteResult r = Result(landing.status);
     r.link = std::move(landing.link);
     return r;
   }
@@ -230,7 +230,7 @@ WriteResult WriteFileAtomically(const std::string& path, std::string_view conten
     // Opened again for writing through the process's own handle on it, never by a path.
     char self[64];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", NativeAccess::Fd(landing.object));
-    return Status(
+    return Result(
         WriteInto(NativeAccess::Adopt(RetryOnInterrupt([&] { return ::open(self, kWriteFlags); })),
                   content)
             ? WriteStatus::kOk
@@ -241,11 +241,11 @@ WriteResult WriteFileAtomically(const std::string& path, std::string_view conten
   const std::string& name = landing.name;
   struct stat st;
   const bool exists = ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-  if (exists && S_ISDIR(st.st_mode)) return Status(WriteStatus::kFolder);
+  if (exists && S_ISDIR(st.st_mode)) return Result(WriteStatus::kFolder);
   // A device or a pipe is written into: renaming a file over it would replace it. A link that
   // came since the walk is replaced itself, never written through.
   if (exists && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
-    return Status(WriteInto(NativeAccess::Adopt(RetryOnInterrupt([&] {
+    return Result(WriteInto(NativeAccess::Adopt(RetryOnInterrupt([&] {
                               return ::openat(dirFd, name.c_str(), kWriteFlags | O_NOFOLLOW);
                             })),
                             content)
@@ -253,7 +253,7 @@ WriteResult WriteFileAtomically(const std::string& path, std::string_view conten
                       : WriteStatus::kFailed);
   }
   const bool replacing = exists && S_ISREG(st.st_mode);
-  if (replacing && IsReadOnly(st)) return Status(WriteStatus::kReadOnly);
+  if (replacing && IsReadOnly(st)) return Result(WriteStatus::kReadOnly);
 
   // The folder read as well, for its leftovers and its sync.
   Folder folder;
@@ -261,22 +261,22 @@ WriteResult WriteFileAtomically(const std::string& path, std::string_view conten
       RetryOnInterrupt([&] { return ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
   // 0666 lets the umask decide, as for any new file; a replaced file keeps its permissions.
   TemporaryFile temp = TemporaryFile::Create(folder, replacing ? (st.st_mode & 07777) : 0666);
-  if (!temp.ok()) return Status(WriteStatus::kFailed);
-  if (replacing && !temp.SetPermissions(st.st_mode & 07777)) return Status(WriteStatus::kFailed);
+  if (!temp.ok()) return Result(WriteStatus::kFailed);
+  if (replacing && !temp.SetPermissions(st.st_mode & 07777)) return Result(WriteStatus::kFailed);
   // The data reaches the disk before the file takes the target's name, so that a crash leaves
   // the old file or the new one, never an empty one.
   if (!steps.Make(ReplaceStep::kWrite, [&] { return temp.Write(content); }) ||
       !steps.Make(ReplaceStep::kSyncContent, [&] { return temp.Sync(); })) {
-    return Status(WriteStatus::kFailed);
+    return Result(WriteStatus::kFailed);
   }
   CommitStatus commit = CommitStatus::kFailed;
   if (!steps.Make(ReplaceStep::kName, [&] {
         commit = temp.Commit(name, true);
         return commit == CommitStatus::kOk;
       })) {
-    if (commit == CommitStatus::kTargetIsFolder) return Status(WriteStatus::kFolder);
-    if (commit == CommitStatus::kTargetReadOnly) return Status(WriteStatus::kReadOnly);
-    return Status(WriteStatus::kFailed);
+    if (commit == CommitStatus::kTargetIsFolder) return Result(WriteStatus::kFolder);
+    if (commit == CommitStatus::kTargetReadOnly) return Result(WriteStatus::kReadOnly);
+    return Result(WriteStatus::kFailed);
   }
   // The new name is an entry of the folder: until the folder reaches the disk, a power cut may
   // bring back the old file, or none. A file system that cannot sync a folder (EINVAL) keeps its
@@ -287,7 +287,7 @@ WriteResult WriteFileAtomically(const std::string& path, std::string_view conten
   // A run killed while it wrote here may have left its file under a hidden name: the folder of a
   // report is small, and each run looks once.
   (void)RemoveStaleTemporaries(folder);
-  return Status(synced ? WriteStatus::kOk : WriteStatus::kNotSynced);
+  return Result(synced ? WriteStatus::kOk : WriteStatus::kNotSynced);
 }
 
 OpenStatus OpenStatusFromError(int error) {

@@ -48,19 +48,26 @@ bool Unchanged(const FileStat& a, const FileStat& b) {
 
 }  // namespace
 
-CopyStatus CopyFileAt(const Folder& srcDir, const std::string& srcName, const FileStat* srcStat,
-                      const Folder& dstDir, const std::string& dstName, const FileStat* dstStat,
-                      const CopyOptions& options) {
-  if (!NativeAccess::OnDisk(dstDir) || !IsOneName(dstName)) return CopyStatus::kNoDestFolder;
+Status CopyFileAt(const Folder& srcDir, const std::string& srcName, const FileStat* srcStat,
+                  const Folder& dstDir, const std::string& dstName, const FileStat* dstStat,
+                  const CopyOptions& options) {
+  // A refusal of the copy's own, and one the system made: its last error read at once.
+  const auto refused = [&](CopyStatus r) { return Status::CopyRefused(dstName, r); };
+  const auto failed = [&](CopyStatus r) {
+    return SystemError(Operation::kCopy, dstName, GetLastError(), r);
+  };
+  if (!NativeAccess::OnDisk(dstDir) || !IsOneName(dstName)) {
+    return refused(CopyStatus::kNoDestFolder);
+  }
   if (dstStat) {
     const CopyStatus refusal = Refusal(*dstStat);
-    if (refusal != CopyStatus::kOk) return refusal;
+    if (refusal != CopyStatus::kOk) return refused(refusal);
   }
   const std::optional<std::wstring> source = ChildPath(srcDir, srcName);
-  if (!NativeAccess::OnDisk(srcDir) || !source) return CopyStatus::kSourceMissing;
+  if (!NativeAccess::OnDisk(srcDir) || !source) return refused(CopyStatus::kSourceMissing);
   if (srcStat) {
-    if (!srcStat->exists) return CopyStatus::kSourceMissing;
-    if (!srcStat->isRegular) return CopyStatus::kSourceNotFile;
+    if (!srcStat->exists) return refused(CopyStatus::kSourceMissing);
+    if (!srcStat->isRegular) return refused(CopyStatus::kSourceNotFile);
   }
 
   // Others may read the source while it is copied, but not write it, rename it or delete it: the
@@ -70,54 +77,59 @@ CopyStatus CopyFileAt(const Folder& srcDir, const std::string& srcName, const Fi
                       (options.followSourceLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
   const UniqueHandle in = NativeAccess::Adopt(CreateFileW(
       source->c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, flags, nullptr));
-  if (!in.valid()) return CopyStatus::kSourceMissing;
+  if (!in.valid()) return failed(CopyStatus::kSourceMissing);
   // What was opened is checked even after a look-up: a link or a device met there is no file.
   const FileStat before = StatOfHandle(NativeAccess::Get(in));
-  if (!before.exists) return CopyStatus::kSourceMissing;
-  if (!before.isRegular) return CopyStatus::kSourceNotFile;
+  if (!before.exists) return failed(CopyStatus::kSourceMissing);
+  if (!before.isRegular) return refused(CopyStatus::kSourceNotFile);
   // A link listed as a file and pointed elsewhere since would take its content from anywhere.
   if (options.listed != nullptr && !options.listed->Admits(before.Identity())) {
-    return CopyStatus::kSourceReplaced;
+    return refused(CopyStatus::kSourceReplaced);
   }
 
   TemporaryFile out = TemporaryFile::Create(dstDir, 0666, options.namedTemporary);
-  if (!out.ok()) return CopyStatus::kTempFailed;
+  if (!out.ok()) return failed(CopyStatus::kTempFailed);
 
   CopySteps& steps = options.steps != nullptr ? *options.steps : SystemCopySteps();
   Flow flow = Flow::kFailed;
+  DWORD contentError = 0;
   (void)steps.Make({CopyStep::kContent, dstName}, [&] {
     flow = CopyContent(NativeAccess::Get(in), before.size, out, options.stop);
+    if (flow == Flow::kFailed) contentError = GetLastError();
     return flow == Flow::kOk;
   });
   switch (flow) {
     case Flow::kOk:
       break;
     case Flow::kStopped:
-      return CopyStatus::kInterrupted;
+      return refused(CopyStatus::kInterrupted);
     case Flow::kFailed:
-      return CopyStatus::kWriteFailed;
+      return SystemError(Operation::kCopy, dstName, contentError, CopyStatus::kWriteFailed);
   }
   if (options.afterContent) options.afterContent(srcName);
   // No one could write the source through the system meanwhile; a change all the same (through a
   // handle opened before ours) leaves a copy that matches neither version.
   const FileStat after = StatOfHandle(NativeAccess::Get(in));
-  if (!after.exists || !Unchanged(before, after)) return CopyStatus::kSourceChanged;
+  if (!after.exists || !Unchanged(before, after)) return refused(CopyStatus::kSourceChanged);
   // No user may flush a whole volume here: a durable copy flushes its own file before it takes
   // the source's time, and nothing is left for later.
   if (options.durable != nullptr &&
       !steps.Make({CopyStep::kFlush, dstName}, [&] { return out.Sync(); })) {
-    return CopyStatus::kWriteFailed;
+    return failed(CopyStatus::kWriteFailed);
   }
   if (!steps.Make({CopyStep::kTime, dstName, 0, before.mtimeSec},
                   [&] { return out.SetModificationTime(before.mtimeSec, before.mtimeNsec); })) {
-    return CopyStatus::kTimeFailed;
+    return failed(CopyStatus::kTimeFailed);
   }
   CommitStatus committed = CommitStatus::kFailed;
+  DWORD commitError = 0;
   (void)steps.Make({CopyStep::kName, dstName}, [&] {
     committed = out.Commit(dstName, true);
+    if (committed == CommitStatus::kFailed) commitError = GetLastError();
     return committed == CommitStatus::kOk;
   });
-  return FromCommit(committed);
+  if (committed == CommitStatus::kOk) return Status::Ok();
+  return SystemError(Operation::kCopy, dstName, commitError, FromCommit(committed));
 }
 
 bool SyncFileSystem(const Folder& dir, CopySteps& steps) {

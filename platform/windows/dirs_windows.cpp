@@ -6,9 +6,11 @@
 
 namespace quernel::platform {
 
-bool CreateDirUTF8(const std::string& path) {
+Status CreateDirUTF8(const std::string& path) {
   const std::optional<std::wstring> p = NativePath(path);
-  return p && CreateDirectoryW(p->c_str(), nullptr) != 0;
+  if (!p) return Status::Refused(Operation::kCreateFolder, path, ErrorKind::kInvalidName);
+  if (CreateDirectoryW(p->c_str(), nullptr) != 0) return Status::Ok();
+  return SystemError(Operation::kCreateFolder, path, GetLastError());
 }
 
 bool DirectoryExistsUTF8(const std::string& path) {

@@ -16,15 +16,22 @@ bool FileExistsUTF8(const std::string& name) {
   return s.exists && !s.isDir;
 }
 
-bool DeleteFileUTF8(const std::string& name) {
+Status DeleteFileUTF8(const std::string& name) {
+  const auto refused = [&](ErrorKind kind) {
+    return Status::Refused(Operation::kDeleteFile, name, kind);
+  };
+  const auto failed = [&] { return SystemError(Operation::kDeleteFile, name, GetLastError()); };
   const std::optional<std::wstring> p = NativePath(name);
-  if (!p) return false;
+  if (!p) return refused(ErrorKind::kInvalidName);
   // The name itself, a link included, opened and checked, then removed through that handle.
   const UniqueHandle h = OpenForLookUp(*p, false, DELETE);
-  if (!h.valid()) return false;
+  if (!h.valid()) return failed();
   const FileStat s = StatOfHandle(NativeAccess::Get(h));
-  if (!s.exists || s.isDir || s.readOnly) return false;
-  return DeleteThroughHandle(NativeAccess::Get(h));
+  if (!s.exists) return failed();
+  if (s.isDir) return refused(ErrorKind::kIsFolder);
+  if (s.readOnly) return refused(ErrorKind::kReadOnlyFile);
+  if (DeleteThroughHandle(NativeAccess::Get(h))) return Status::Ok();
+  return failed();
 }
 
 std::int32_t FileGetAttrUTF8(const std::string& name) {

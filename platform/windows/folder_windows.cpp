@@ -76,8 +76,7 @@ bool Folder::NativeRead(std::vector<DirEntry>& entries) const {
   const std::unique_ptr<unsigned char[]> buffer = std::make_unique<unsigned char[]>(kBufferSize);
   FILE_INFO_BY_HANDLE_CLASS request = FileIdBothDirectoryRestartInfo;
   for (;;) {
-    if (!GetFileInformationByHandleEx(NativeAccess::Get(own), request, buffer.get(),
-                                      kBufferSize)) {
+    if (!GetFileInformationByHandleEx(NativeAccess::Get(own), request, buffer.get(), kBufferSize)) {
       // The end of the folder (an empty drive's root has not even "." and "..").
       const DWORD error = GetLastError();
       return error == ERROR_NO_MORE_FILES || error == ERROR_FILE_NOT_FOUND;
@@ -132,30 +131,42 @@ bool Folder::NativeCreateChild(const std::string& name) const {
   return p && CreateDirectoryW(p->c_str(), nullptr) != 0;
 }
 
-bool Folder::NativeRemoveChild(const std::string& name) const {
+Status Folder::NativeRemoveChild(const std::string& name) const {
+  const auto failed = [&] { return SystemError(Operation::kRemoveFolder, name, GetLastError()); };
   const std::optional<std::wstring> p = ChildPath(*this, name);
-  if (!p) return false;
+  if (!p) {
+    return Status::Refused(Operation::kRemoveFolder, name,
+                           ok() ? ErrorKind::kInvalidName : ErrorKind::kNotFound);
+  }
   // Opened itself, and removed through that very handle once known to be a real folder: a link
   // swapped in meanwhile is neither removed nor followed.
   const UniqueHandle h = OpenForLookUp(*p, false, DELETE);
-  if (!h.valid()) return false;
+  if (!h.valid()) return failed();
   const FileStat s = StatOfHandle(NativeAccess::Get(h));
-  if (!s.exists || !s.isDir) return false;
+  if (!s.exists) return failed();
+  if (!s.isDir) return Status::Refused(Operation::kRemoveFolder, name, ErrorKind::kIsLink);
   // Takes effect when the handle closes; a folder that is not empty is refused here already.
-  return DeleteThroughHandle(NativeAccess::Get(h));
+  if (DeleteThroughHandle(NativeAccess::Get(h))) return Status::Ok();
+  return failed();
 }
 
-bool Folder::NativeDeleteFile(const std::string& name) const {
+Status Folder::NativeDeleteFile(const std::string& name) const {
+  const auto refused = [&](ErrorKind kind) {
+    return Status::Refused(Operation::kDeleteFile, name, kind);
+  };
+  const auto failed = [&] { return SystemError(Operation::kDeleteFile, name, GetLastError()); };
   const std::optional<std::wstring> p = ChildPath(*this, name);
-  if (!p) return false;
+  if (!p) return refused(ok() ? ErrorKind::kInvalidName : ErrorKind::kNotFound);
   const UniqueHandle h = OpenForLookUp(*p, false, DELETE);
-  if (!h.valid()) return false;
+  if (!h.valid()) return failed();
   const FileStat s = StatOfHandle(NativeAccess::Get(h));
+  if (!s.exists) return failed();
   // A link to a folder is removed itself, as any other link; a real folder is not a file.
-  if (!s.exists || s.isDir) return false;
+  if (s.isDir) return refused(ErrorKind::kIsFolder);
   // The attribute is checked here rather than left to the system, the same on every system.
-  if (s.readOnly) return false;
-  return DeleteThroughHandle(NativeAccess::Get(h));
+  if (s.readOnly) return refused(ErrorKind::kReadOnlyFile);
+  if (DeleteThroughHandle(NativeAccess::Get(h))) return Status::Ok();
+  return failed();
 }
 
 std::int32_t Folder::NativeGetAttr(const std::string& name) const {

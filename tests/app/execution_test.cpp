@@ -157,6 +157,30 @@ class ExecutionTest : public TestFenetre {
     QCOMPARE(f_->LignesDesTaches().size(), std::size_t{3});
   }
 
+  // Why a file failed reaches the status pane, one line per file in the run's order, while the
+  // output keeps its own lines: a read-only target of a copy, a read-only file to delete.
+  void raisonsDansLeMoniteur() {
+    quernel::test::ScopedTempDir& t = env_->arbre;
+    t.WriteFile("src/a.txt", "neuf");
+    t.WriteFile("dst/a.txt", "ancien");
+    quernel::test::SetReadOnly(t.Path("dst/a.txt"), true);
+    t.WriteFile("sup/b.txt", "garde");
+    quernel::test::SetReadOnly(t.Path("sup/b.txt"), true);
+    const int avant = Lignes(Controle<QPlainTextEdit>(*f_, "MemoMoniteur")).size();
+    ListeDesTaches(*f_)->setPlainText(Q("CopieDossier|" + t.Path("src") + "||*.*|TousAges|" +
+                                        t.Path("dst") + "|\nSupprimeFichiers|" + t.Path("sup") +
+                                        "||*.*|TousAges\n"));
+    Clic(*f_, "ButtonExecuteLesTaches");
+    QTRY_VERIFY(!f_->EnCours());
+    QTRY_COMPARE(Lignes(Controle<QPlainTextEdit>(*f_, "MemoMoniteur")).mid(avant),
+                 (QStringList{Q(t.Path("src/a.txt") + " : fichier en lecture seule"),
+                              Q(t.Path("sup/b.txt") + " : fichier en lecture seule")}));
+    QVERIFY(
+        Lignes(Sortie(*f_))
+            .contains(Q("Erreur; le fichier \"" + t.Path("src/a.txt") + "\" n'a pas été copié.")));
+    QCOMPARE(ReadFileBytes(t.Path("dst/a.txt")), std::string("ancien"));
+  }
+
   // A second run clears the pane first.
   void deuxiemeExecutionEffaceLaSortie() {
     Clic(*f_, "ButtonExecuteLesTaches");

@@ -322,7 +322,7 @@ TEST_F(CliTest, ReportLinkPlantedByAnotherUserIsNotFollowed) {
   const std::string mien = dir.Path("mien.txt");
   ASSERT_EQ(symlink(cible.c_str(), mien.c_str()), 0);
   EXPECT_EQ(Lance({"run", "--report", mien, f}), kTacheEchouee) << err.str();  // "fait" exists
-  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(err.str(), dir.Path("fait") + " : existe déjà\n");
   EXPECT_EQ(ReadFileBytes(cible).substr(0, 8), "Tâche 1");
   struct stat st {};
   ASSERT_EQ(lstat(mien.c_str(), &st), 0);

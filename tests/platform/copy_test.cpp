@@ -70,7 +70,7 @@ TEST(CopyFileUTF8, CopiesContentAndExactTime) {
     const std::string src = tmp.WriteFile(std::string("src/") + c.nom, c.contenu);
     SetMTime(src, 1267621509, c.nanos);
     const std::string dst = tmp.Path(std::string("dst/") + c.nom);
-    ASSERT_EQ(CopyStatus::kOk, CopyFileUTF8(src, dst)) << c.nom;
+    ASSERT_EQ(CopyStatus::kOk, CopyFileUTF8(src, dst).refusal()) << c.nom;
     EXPECT_EQ(c.contenu, ReadFileBytes(dst)) << c.nom;
     long ns = -1;
     EXPECT_EQ(1267621509, MTime(dst, &ns)) << c.nom;
@@ -85,7 +85,7 @@ TEST(CopyFileUTF8, LargeFileIsWhole) {
   const std::string src = tmp.WriteFile("gros.bin", contenu);
   SetMTime(src, 1600000000, 5);
   const std::string dst = tmp.Path("copie.bin");
-  ASSERT_EQ(CopyStatus::kOk, CopyFileUTF8(src, dst));
+  ASSERT_EQ(CopyStatus::kOk, CopyFileUTF8(src, dst).refusal());
   EXPECT_TRUE(ReadFileBytes(dst) == contenu);
   long ns = 0;
   EXPECT_EQ(1600000000, MTime(dst, &ns));
@@ -98,7 +98,7 @@ TEST(CopyFileUTF8, ReplacesWritableTargetEvenWhenNewer) {
   SetMTime(src, 1000000000);
   const std::string dst = tmp.WriteFile("b.txt", "ancien contenu plus long");
   SetMTime(dst, 2000000000);
-  ASSERT_EQ(CopyStatus::kOk, CopyFileUTF8(src, dst));
+  ASSERT_EQ(CopyStatus::kOk, CopyFileUTF8(src, dst).refusal());
   EXPECT_EQ("nouveau", ReadFileBytes(dst));
   EXPECT_EQ(1000000000, MTime(dst));
 }
@@ -135,7 +135,7 @@ TEST(CopyFileUTF8, RefusesAndLeavesTargetUntouched) {
         {tmp.Path("src/lien"), ancien, "ancien", CopyStatus::kSourceMissing});  // dangling
   }
   for (const Cas& c : cas) {
-    EXPECT_EQ(c.statut, CopyFileUTF8(c.source, c.cible)) << c.source << " -> " << c.cible;
+    EXPECT_EQ(c.statut, CopyFileUTF8(c.source, c.cible).refusal()) << c.source << " -> " << c.cible;
     if (!c.attendu.empty()) {
       EXPECT_EQ(c.attendu, ReadFileBytes(c.cible)) << c.cible;
     }
@@ -153,9 +153,9 @@ TEST(CopyFileUTF8, NeverReadOnly) {
   ScopedTempDir tmp;
   const std::string lecture = tmp.WriteFile("lecture.txt", "ro");
   SetReadOnly(lecture, true);
-  EXPECT_EQ(CopyStatus::kOk, CopyFileUTF8(lecture, tmp.Path("lecture2.txt")));
+  EXPECT_EQ(CopyStatus::kOk, CopyFileUTF8(lecture, tmp.Path("lecture2.txt")).refusal());
   EXPECT_FALSE(Folder::Open(tmp.path()).Stat("lecture2.txt", false).readOnly);
-  EXPECT_EQ(CopyStatus::kOk, CopyFileUTF8(lecture, tmp.Path("lecture2.txt")));
+  EXPECT_EQ(CopyStatus::kOk, CopyFileUTF8(lecture, tmp.Path("lecture2.txt")).refusal());
 }
 
 #else
@@ -164,7 +164,7 @@ TEST(CopyFileUTF8, PipeSourceIsRefusedWithoutWaiting) {
   ScopedTempDir tmp;
   const std::string fifo = tmp.Path("tube");
   ASSERT_EQ(0, mkfifo(fifo.c_str(), 0644));
-  EXPECT_EQ(CopyStatus::kSourceNotFile, CopyFileUTF8(fifo, tmp.Path("copie")));
+  EXPECT_EQ(CopyStatus::kSourceNotFile, CopyFileUTF8(fifo, tmp.Path("copie")).refusal());
   EXPECT_FALSE(Exists(tmp.Path("copie")));
   EXPECT_TRUE(CopyLeftovers(tmp.path()).empty());
 }
@@ -178,15 +178,15 @@ TEST(CopyFileUTF8, KeepsPrivacyButNeverReadOnly) {
   chmod(lecture.c_str(), 0444);
   const std::string script = tmp.WriteFile("script.sh", "#!/bin/sh\n");
   chmod(script.c_str(), 0755);
-  EXPECT_EQ(CopyStatus::kOk, CopyFileUTF8(prive, tmp.Path("prive2.txt")));
-  EXPECT_EQ(CopyStatus::kOk, CopyFileUTF8(lecture, tmp.Path("lecture2.txt")));
-  EXPECT_EQ(CopyStatus::kOk, CopyFileUTF8(script, tmp.Path("script2.sh")));
+  EXPECT_EQ(CopyStatus::kOk, CopyFileUTF8(prive, tmp.Path("prive2.txt")).refusal());
+  EXPECT_EQ(CopyStatus::kOk, CopyFileUTF8(lecture, tmp.Path("lecture2.txt")).refusal());
+  EXPECT_EQ(CopyStatus::kOk, CopyFileUTF8(script, tmp.Path("script2.sh")).refusal());
   umask(ancien);
   EXPECT_EQ(0600u, ModeDe(tmp.Path("prive2.txt")));
   EXPECT_EQ(0644u, ModeDe(tmp.Path("lecture2.txt")));
   EXPECT_EQ(0755u, ModeDe(tmp.Path("script2.sh")));
   // The read-only copy would otherwise refuse the next update over it.
-  EXPECT_EQ(CopyStatus::kOk, CopyFileUTF8(lecture, tmp.Path("lecture2.txt")));
+  EXPECT_EQ(CopyStatus::kOk, CopyFileUTF8(lecture, tmp.Path("lecture2.txt")).refusal());
 }
 
 // A write that fails halfway (the file-size limit stands in for a full disk): the old target keeps
@@ -209,7 +209,7 @@ TEST(CopyFileAt, FailureHalfwayKeepsOldTarget) {
   struct rlimit petite = avant;
   petite.rlim_cur = 4096;
   ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &petite));
-  const CopyStatus statut = CopyFileAt(dirSrc, "gros.bin", nullptr, dirDst, "gros.bin");
+  const CopyStatus statut = CopyFileAt(dirSrc, "gros.bin", nullptr, dirDst, "gros.bin").refusal();
   setrlimit(RLIMIT_FSIZE, &avant);
   sigaction(SIGXFSZ, &precedent, nullptr);
 
@@ -231,7 +231,7 @@ TEST(CopyFileAt, FolderTakingTheNameMeanwhileIsRefused) {
   ASSERT_FALSE(libre.exists);
   tmp.WriteFile("dst/a.txt/dedans.txt", "dedans");
   EXPECT_EQ(CopyStatus::kDestIsFolder,
-            CopyFileAt(dirSrc, "a.txt", nullptr, dirDst, "a.txt", &libre));
+            CopyFileAt(dirSrc, "a.txt", nullptr, dirDst, "a.txt", &libre).refusal());
   EXPECT_EQ("dedans", ReadFileBytes(tmp.Path("dst/a.txt/dedans.txt")));
   EXPECT_TRUE(CopyLeftovers(tmp.path()).empty());
 }
@@ -245,25 +245,26 @@ TEST(CopyFileAt, UsesTheGivenLookups) {
   const FileStat s = dirSrc.Stat("a.txt", true);
   ASSERT_TRUE(s.IsFile());
   EXPECT_EQ(FileTimeFromSeconds(1500000000), s.Time());
-  EXPECT_EQ(CopyStatus::kOk, CopyFileAt(dirSrc, "a.txt", &s, dirDst, "b.txt"));
+  EXPECT_EQ(CopyStatus::kOk, CopyFileAt(dirSrc, "a.txt", &s, dirDst, "b.txt").refusal());
   long ns = 0;
   EXPECT_EQ(1500000000, MTime(tmp.Path("dst/b.txt"), &ns));
   EXPECT_EQ(test::StoredNanoseconds(42), ns);
   // A look-up that says the source is gone is believed: nothing is opened or created.
   const FileStat absent;
-  EXPECT_EQ(CopyStatus::kSourceMissing, CopyFileAt(dirSrc, "a.txt", &absent, dirDst, "c.txt"));
+  EXPECT_EQ(CopyStatus::kSourceMissing,
+            CopyFileAt(dirSrc, "a.txt", &absent, dirDst, "c.txt").refusal());
   EXPECT_FALSE(Exists(tmp.Path("dst/c.txt")));
   // The same for a destination look-up that found a read-only file.
   FileStat lectureSeule = s;
   lectureSeule.readOnly = true;
   EXPECT_EQ(CopyStatus::kDestReadOnly,
-            CopyFileAt(dirSrc, "a.txt", nullptr, dirDst, "d.txt", &lectureSeule));
+            CopyFileAt(dirSrc, "a.txt", nullptr, dirDst, "d.txt", &lectureSeule).refusal());
   EXPECT_FALSE(Exists(tmp.Path("dst/d.txt")));
 #ifndef _WIN32
   // A look-up made before the name was taken by a pipe does not let the pipe be copied.
   ASSERT_EQ(0, unlink(src.c_str()));
   ASSERT_EQ(0, mkfifo(src.c_str(), 0644));
-  EXPECT_EQ(CopyStatus::kSourceNotFile, CopyFileAt(dirSrc, "a.txt", &s, dirDst, "e.txt"));
+  EXPECT_EQ(CopyStatus::kSourceNotFile, CopyFileAt(dirSrc, "a.txt", &s, dirDst, "e.txt").refusal());
   EXPECT_FALSE(Exists(tmp.Path("dst/e.txt")));
 #endif
   EXPECT_TRUE(CopyLeftovers(tmp.path()).empty());
@@ -294,7 +295,7 @@ TEST(CopyFileAt, SourceIsReadableButNotWritableDuringTheCopy) {
   const Folder dirSrc = Folder::Open(tmp.Path("src"));
   const Folder dirDst = Folder::Open(tmp.MakeDir("dst"));
   EXPECT_EQ(CopyStatus::kOk,
-            CopyFileAt(dirSrc, "a.bin", nullptr, dirDst, "a.bin", nullptr, options));
+            CopyFileAt(dirSrc, "a.bin", nullptr, dirDst, "a.bin", nullptr, options).refusal());
   EXPECT_EQ(lecture, 0u);
   EXPECT_EQ(ecriture, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
   EXPECT_EQ(Motif(64 * 1024), ReadFileBytes(tmp.Path("dst/a.bin")));
@@ -340,7 +341,7 @@ TEST(CopyFileAt, SourceChangedDuringTheCopyIsRefused) {
     const Folder dirSrc = Folder::Open(tmp.Path("src"));
     const Folder dirDst = Folder::Open(tmp.Path("dst"));
     EXPECT_EQ(CopyStatus::kSourceChanged,
-              CopyFileAt(dirSrc, "a.bin", nullptr, dirDst, "a.bin", nullptr, options))
+              CopyFileAt(dirSrc, "a.bin", nullptr, dirDst, "a.bin", nullptr, options).refusal())
         << c.what;
     EXPECT_EQ("ancienne version", ReadFileBytes(dst)) << c.what;
     EXPECT_EQ(900000000, MTime(dst)) << c.what;
@@ -359,12 +360,14 @@ TEST(CopyFileAt, SourceSwappedForALinkIsRefused) {
   const Folder dirDst = Folder::Open(tmp.MakeDir("dst"));
   test::RemoveTree(tmp.Path("src/a.txt"));
   QUERNEL_MAKE_LINK(secret, tmp.Path("src/a.txt"));
-  EXPECT_EQ(CopyStatus::kSourceNotFile, CopyFileAt(dirSrc, "a.txt", nullptr, dirDst, "a.txt"));
+  EXPECT_EQ(CopyStatus::kSourceNotFile,
+            CopyFileAt(dirSrc, "a.txt", nullptr, dirDst, "a.txt").refusal());
   EXPECT_FALSE(Exists(tmp.Path("dst/a.txt")));
   // A link the listing saw is copied through, as the user put it there.
   CopyOptions lien;
   lien.followSourceLink = true;
-  EXPECT_EQ(CopyStatus::kOk, CopyFileAt(dirSrc, "a.txt", nullptr, dirDst, "a.txt", nullptr, lien));
+  EXPECT_EQ(CopyStatus::kOk,
+            CopyFileAt(dirSrc, "a.txt", nullptr, dirDst, "a.txt", nullptr, lien).refusal());
   EXPECT_EQ("secret", ReadFileBytes(tmp.Path("dst/a.txt")));
 }
 
@@ -378,7 +381,7 @@ TEST(CopyFileAt, StopAbandonsTheCopy) {
   CopyOptions options;
   options.stop = &stop;
   EXPECT_EQ(CopyStatus::kInterrupted,
-            CopyFileAt(dirSrc, "a.bin", nullptr, dirDst, "a.bin", nullptr, options));
+            CopyFileAt(dirSrc, "a.bin", nullptr, dirDst, "a.bin", nullptr, options).refusal());
   EXPECT_EQ("ancienne version", ReadFileBytes(dst));
   EXPECT_TRUE(CopyLeftovers(tmp.path()).empty());
 }

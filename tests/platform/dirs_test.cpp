@@ -333,16 +333,16 @@ TEST(DeleteDirectoryTest, AnyDepthUnderALowDescriptorLimit) {
   ASSERT_EQ(test::DeepFiles(racine).size(), static_cast<std::size_t>(profondeur));
 #ifdef _WIN32
   // No descriptor limit to lower: the paths of 12,000 characters are what this case shows here.
-  const bool vide = DeleteDirectory(racine, true);
-  const bool supprime = DeleteDirectory(racine, false);
+  const bool vide = DeleteDirectory(racine, true).ok();
+  const bool supprime = DeleteDirectory(racine, false).ok();
 #else
   struct rlimit avant;
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &avant), 0);
   struct rlimit basse = avant;
   basse.rlim_cur = 64;
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &basse), 0);
-  const bool vide = DeleteDirectory(racine, true);
-  const bool supprime = DeleteDirectory(racine, false);
+  const bool vide = DeleteDirectory(racine, true).ok();
+  const bool supprime = DeleteDirectory(racine, false).ok();
   setrlimit(RLIMIT_NOFILE, &avant);
 #endif
   EXPECT_TRUE(vide);

@@ -44,11 +44,12 @@ TEST(DryRunFileSystem, NeverReachesTheDisk) {
   const Folder dirDst = fs.OpenFolder(t.Path("dst"));
   ASSERT_TRUE(dirSrc.ok());
   ASSERT_TRUE(dirDst.ok());
-  EXPECT_EQ(CopyFileAt(dirSrc, "a.txt", nullptr, dirDst, "a.txt"), CopyStatus::kNoDestFolder);
+  EXPECT_EQ(CopyFileAt(dirSrc, "a.txt", nullptr, dirDst, "a.txt").refusal(),
+            CopyStatus::kNoDestFolder);
   EXPECT_FALSE(TemporaryFile::Create(dirDst).ok());
   EXPECT_FALSE(TemporaryFile::Create(dirDst, 0666, true).ok());
 
-  EXPECT_EQ(fs.CopyFile(dirSrc, "a.txt", nullptr, dirDst, "a.txt", nullptr, {}), CopyStatus::kOk);
+  EXPECT_TRUE(fs.CopyFile(dirSrc, "a.txt", nullptr, dirDst, "a.txt", nullptr, {}).ok());
   const FileStat copy = fs.Stat(t.Path("dst/a.txt"), false);
   EXPECT_TRUE(copy.isRegular);
   EXPECT_EQ(copy.size, 3);

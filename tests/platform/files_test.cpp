@@ -96,7 +96,7 @@ TEST(FolderDeleteFile, MemeContratQueDeleteFileUTF8) {
       {racine, "s/b", false},                         // not one name: never a path walked through
       {s, "..", false},       {racine, "", false},   {racine, std::string("ro\0x", 4), false},
   };
-  for (const auto& k : kCas) EXPECT_EQ(k.dossier.DeleteFile(k.nom), k.attendu) << k.nom;
+  for (const auto& k : kCas) EXPECT_EQ(k.dossier.DeleteFile(k.nom).ok(), k.attendu) << k.nom;
   EXPECT_EQ(test::ListTree(t.path()), (std::vector<std::string>{"cible", "ro", "s/", "s/d/"}));
   EXPECT_EQ(test::ReadFileBytes(cible), "garde");
   EXPECT_FALSE(Folder().DeleteFile("a"));

@@ -33,8 +33,10 @@ class FaultyFolder final : public platform::FolderView {
   platform::FileStat StatSelf() const override { return inner_.StatSelf(); }
   bool IsFileSystemRoot() const override { return inner_.IsFileSystemRoot(); }
   bool CreateChild(const std::string& name) const override { return inner_.CreateChild(name); }
-  bool RemoveChild(const std::string& name) const override { return inner_.RemoveChild(name); }
-  bool DeleteFile(const std::string& name) const override {
+  platform::Status RemoveChild(const std::string& name) const override {
+    return inner_.RemoveChild(name);
+  }
+  platform::Status DeleteFile(const std::string& name) const override {
     if (fs_.beforeFileDeletion) fs_.beforeFileDeletion(name);
     return inner_.DeleteFile(name);
   }
@@ -68,7 +70,7 @@ platform::Folder TestFileSystem::OpenFolder(const std::string& path) {
   return FaultyFolder::Wrap(base_.OpenFolder(path), *this);
 }
 
-platform::CopyStatus TestFileSystem::CopyFile(
+platform::Status TestFileSystem::CopyFile(
     const platform::Folder& srcDir, const std::string& srcName, const platform::FileStat* srcStat,
     const platform::Folder& dstDir, const std::string& dstName, const platform::FileStat* dstStat,
     const platform::CopyOptions& options) {

@@ -41,11 +41,11 @@ class TestFileSystem : public platform::FileSystem {
   platform::FileStat Stat(const std::string& path, bool followLink) override {
     return base_.Stat(path, followLink);
   }
-  bool CreateDir(const std::string& path) override { return base_.CreateDir(path); }
-  platform::CopyStatus CopyFile(const platform::Folder& srcDir, const std::string& srcName,
-                                const platform::FileStat* srcStat, const platform::Folder& dstDir,
-                                const std::string& dstName, const platform::FileStat* dstStat,
-                                const platform::CopyOptions& options) override;
+  platform::Status CreateDir(const std::string& path) override { return base_.CreateDir(path); }
+  platform::Status CopyFile(const platform::Folder& srcDir, const std::string& srcName,
+                            const platform::FileStat* srcStat, const platform::Folder& dstDir,
+                            const std::string& dstName, const platform::FileStat* dstStat,
+                            const platform::CopyOptions& options) override;
   bool RemoveStaleTemporary(const platform::Folder& dir, const std::string& name) override;
   bool Sync(const platform::Folder& dir) override;
   void SyncAhead(const platform::Folder& dir) override;
