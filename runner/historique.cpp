@@ -277,8 +277,8 @@ bool EpureHistorique(const std::string& dossier, int garder) {
       continue;
     }
     // The record first: a deletion cut short leaves a lone copy, which no reader takes for a run.
-    toutSupprime &= f.DeleteFile(it->first + std::string(kExtensionEnregistrement));
-    toutSupprime &= f.DeleteFile(it->first + std::string(kExtensionRapport));
+    toutSupprime &= f.DeleteFile(it->first + std::string(kExtensionEnregistrement)).ok();
+    toutSupprime &= f.DeleteFile(it->first + std::string(kExtensionRapport)).ok();
   }
   // A lone half newer than the runs kept may be a pair being written by another run: left for a
   // later sweep, which removes it once it would fall out of the runs kept anyway.
@@ -287,7 +287,7 @@ bool EpureHistorique(const std::string& dossier, int garder) {
       if (base >= *plusAncienneGardee) break;
       if (p.rapport == p.enregistrement) continue;
       const std::string_view extension = p.rapport ? kExtensionRapport : kExtensionEnregistrement;
-      toutSupprime &= f.DeleteFile(base + std::string(extension));
+      toutSupprime &= f.DeleteFile(base + std::string(extension)).ok();
     }
   }
   return toutSupprime;
