@@ -24,7 +24,7 @@ bool DeleteFileUTF8(const std::string& name) {
   if (!h.valid()) return false;
   const FileStat s = StatOfHandle(NativeAccess::Get(h));
   if (!s.exists || s.isDir || s.readOnly) return false;
-  return DeleteThroughHandle(NativeAccess::Get(h));
+  return DeleteThroughHandle(NativeAccess::Get(h), true);
 }
 
 std::int32_t FileGetAttrUTF8(const std::string& name) {

@@ -149,7 +149,7 @@ bool Folder::NativeDeleteFile(const std::string& name) const {
   if (!s.exists || s.isDir) return false;
   // The attribute is checked here rather than left to the system, the same on every system.
   if (s.readOnly) return false;
-  return DeleteThroughHandle(NativeAccess::Get(h));
+  return DeleteThroughHandle(NativeAccess::Get(h), true);
 }
 
 std::int32_t Folder::NativeGetAttr(const std::string& name) const {

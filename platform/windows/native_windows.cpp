@@ -6,6 +6,10 @@ namespace quernel::platform {
 
 namespace {
 
+// FileDispositionInfoEx, which this compiler's headers hide behind a version test that no
+// _WIN32_WINNT value can pass; its value is the system's.
+constexpr auto kFileDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
+
 constexpr std::int64_t kTicksPerSecond = 10000000;
 // 1970-01-01 in ticks since 1601-01-01.
 constexpr std::int64_t kEpochTicks = 116444736000000000;
@@ -204,7 +208,20 @@ FileStat StatOfPath(const std::wstring& path, bool followLink) {
   return s;
 }
 
-bool DeleteThroughHandle(HANDLE h) {
+bool DeleteThroughHandle(HANDLE h, bool readOnlyChecked) {
+  // POSIX semantics take the name away now rather than when the last handle closes: a file held
+  // by another program no longer keeps its name, nor its folder from being removed.
+  FILE_DISPOSITION_INFO_EX extended{FILE_DISPOSITION_FLAG_DELETE |
+                                    FILE_DISPOSITION_FLAG_POSIX_SEMANTICS};
+  if (readOnlyChecked) extended.Flags |= FILE_DISPOSITION_FLAG_IGNORE_READONLY_ATTRIBUTE;
+  if (SetFileInformationByHandle(h, kFileDispositionInfoEx, &extended, sizeof extended)) {
+    return true;
+  }
+  // A file system without them (FAT, many network shares), or a Windows too old for them (1607
+  // for the semantics, 1809 for the attribute), refuses the request itself: the name then goes
+  // when the last handle closes, and the system checks the attribute again.
+  const DWORD error = GetLastError();
+  if (error != ERROR_INVALID_PARAMETER && error != ERROR_NOT_SUPPORTED) return false;
   // Set by position: the member's name went through the system's DeleteFile macro.
   FILE_DISPOSITION_INFO disposition{TRUE};
   return SetFileInformationByHandle(h, FileDispositionInfo, &disposition, sizeof disposition) != 0;

@@ -85,8 +85,12 @@ FileStat StatOfPath(const std::wstring& path, bool followLink);
 // links. Other reparse points (deduplicated or cloud files) are the files they hold.
 bool IsLinkTag(DWORD attributes, DWORD reparseTag);
 
-// Deletes what `h` is open on (it was opened with DELETE access). False with the system's error.
-bool DeleteThroughHandle(HANDLE h);
+// Deletes what `h` is open on (it was opened with DELETE access): its name goes at once, even
+// while another program holds it open (an indexer, an antivirus), where the file system can;
+// elsewhere when the last handle closes. `readOnlyChecked`: the caller has found the file not
+// read-only, or has decided so; the attribute is then not checked again. False with the system's
+// error.
+bool DeleteThroughHandle(HANDLE h, bool readOnlyChecked = false);
 
 // The system's 100-nanosecond ticks since 1601 and seconds since 1970, both ways.
 void FileTimeToSeconds(const FILETIME& ft, std::int64_t& seconds, std::int64_t& nanoseconds);

@@ -157,6 +157,23 @@ TEST(DeleteDirectoryTest, AFileGivenAsTheFolderHasNoEntries) {
   EXPECT_EQ(test::ReadFileBytes(f), "x");
 }
 
+// A file that another program holds open, letting it be deleted (an indexer, an antivirus), loses
+// its name at once: it keeps neither its folder nor the folders above it from going.
+TEST(DeleteDirectoryTest, AFileHeldElsewhereKeepsNoFolder) {
+  if (test::RunningUnderWine()) {
+    GTEST_SKIP() << "wine has no deletion with POSIX semantics (FileDispositionInfoEx answers "
+                    "ERROR_INVALID_PARAMETER): a file held keeps its name there until it is "
+                    "closed, as on FAT; this case runs on a real Windows";
+  }
+  ScopedTempDir t;
+  t.WriteFile("cible/a.txt", "a");
+  test::HeldFile tenu(t.WriteFile("cible/sous/tenu.txt", "tenu"));
+  EXPECT_TRUE(DeleteDirectory(t.Path("cible"), false));
+  EXPECT_EQ(ListTree(t.path()), std::vector<std::string>{});
+  // Its holder still reads it: deleted is not truncated.
+  EXPECT_EQ(tenu.Content(), "tenu");
+}
+
 TEST(DeleteDirectoryTest, ReadOnlyFileStopsTheDeletion) {
   ScopedTempDir t;
   for (const char* nom : {"a", "b", "c", "d", "e", "f"}) t.WriteFile(std::string("cible/") + nom);

@@ -301,6 +301,44 @@ SetAsideFile::~SetAsideFile() {
   if (existed_) std::ofstream(U8Path(path_), std::ios::binary | std::ios::trunc) << content_;
 }
 
+HeldFile::HeldFile(const std::string& path) {
+#ifdef _WIN32
+  const HANDLE h = CreateFileW(LongPath(path).c_str(), GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot hold " + path);
+  handle_ = reinterpret_cast<std::intptr_t>(h);
+#else
+  handle_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (handle_ < 0) throw std::runtime_error("cannot hold " + path);
+#endif
+}
+
+HeldFile::~HeldFile() {
+#ifdef _WIN32
+  CloseHandle(reinterpret_cast<HANDLE>(handle_));
+#else
+  close(static_cast<int>(handle_));
+#endif
+}
+
+std::string HeldFile::Content() {
+  std::string content;
+  char buf[256];
+#ifdef _WIN32
+  const HANDLE h = reinterpret_cast<HANDLE>(handle_);
+  SetFilePointer(h, 0, nullptr, FILE_BEGIN);
+  DWORD n = 0;
+  while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n > 0) content.append(buf, n);
+#else
+  const int fd = static_cast<int>(handle_);
+  lseek(fd, 0, SEEK_SET);
+  ssize_t n = 0;
+  while ((n = read(fd, buf, sizeof buf)) > 0) content.append(buf, static_cast<std::size_t>(n));
+#endif
+  return content;
+}
+
 std::string ReadFileBytes(const std::string& path) {
   std::ifstream f(U8Path(path), std::ios::binary);
   std::ostringstream s;

@@ -96,6 +96,21 @@ class SetAsideFile {
   std::string content_;
 };
 
+// Holds the file `path` open for reading for the life of the object, as another program does
+// (an indexer, an antivirus): letting others read, write and delete it meanwhile.
+class HeldFile {
+ public:
+  explicit HeldFile(const std::string& path);
+  ~HeldFile();
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+  // What the file held holds, read through the open handle, whatever became of its name.
+  std::string Content();
+
+ private:
+  std::intptr_t handle_;
+};
+
 // Whole content of a file; empty when it cannot be read (see Exists).
 std::string ReadFileBytes(const std::string& path);
 bool Exists(const std::string& path);
