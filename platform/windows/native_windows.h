@@ -15,6 +15,7 @@
 #undef DeleteFile
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,14 @@ struct NativeAccess {
   static std::string& PathRef(Folder& f) { return f.path_; }
   static HANDLE Get(const TemporaryFile& t) { return Get(t.handle_); }
 };
+
+// Owns the T (or array of T) the system allocated for the caller with LocalAlloc
+// (CommandLineToArgvW's array, FormatMessage's text) and frees it once.
+struct LocalFreer {
+  void operator()(void* memory) const { LocalFree(memory); }
+};
+template <class T>
+using LocalMemory = std::unique_ptr<T, LocalFreer>;
 
 // UTF-16 of UTF-8 text; nullopt for bytes that are not UTF-8, which name no file.
 std::optional<std::wstring> Widen(std::string_view text);
