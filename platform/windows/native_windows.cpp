@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/common/wtf8.h"
+
 namespace quernel::platform {
 
 namespace {
@@ -21,26 +23,10 @@ bool StartsWith(std::wstring_view text, std::wstring_view prefix) {
 }  // namespace
 
 std::optional<std::wstring> Widen(std::string_view text) {
-  if (text.empty()) return std::wstring();
-  const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
-                                    static_cast<int>(text.size()), nullptr, 0);
-  if (n <= 0) return std::nullopt;
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
-                      wide.data(), n);
-  return wide;
+  return internal::Utf16FromWtf8<wchar_t>(text);
 }
 
-std::string Narrow(std::wstring_view text) {
-  if (text.empty()) return std::string();
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
-                                    0, nullptr, nullptr);
-  if (n <= 0) return std::string();
-  std::string narrow(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), n,
-                      nullptr, nullptr);
-  return narrow;
-}
+std::string Narrow(std::wstring_view text) { return internal::Wtf8FromUtf16(text); }
 
 std::optional<std::wstring> NativePath(const std::string& path) {
   if (path.empty() || path.find('\0') != std::string::npos) return std::nullopt;

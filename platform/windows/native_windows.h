@@ -1,6 +1,7 @@
 // What the Windows sources share: the HANDLE inside a UniqueHandle, UTF-8 names turned into the
 // wide long form the system takes (and back), one look-up of an open handle, and file times.
-// Names are UTF-8 everywhere else; they are converted here, at the system call, and nowhere else.
+// Names are UTF-8 everywhere else (WTF-8 for the rare name that holds a surrogate alone); they are
+// converted here, at the system call, and nowhere else.
 #ifndef QUERNEL_PLATFORM_WINDOWS_NATIVE_WINDOWS_H_
 #define QUERNEL_PLATFORM_WINDOWS_NATIVE_WINDOWS_H_
 
@@ -52,9 +53,11 @@ struct LocalFreer {
 template <class T>
 using LocalMemory = std::unique_ptr<T, LocalFreer>;
 
-// UTF-16 of UTF-8 text; nullopt for bytes that are not UTF-8, which name no file.
+// UTF-16 of the program's text: UTF-8, or WTF-8 where a name holds a surrogate alone
+// (common/wtf8.h); nullopt for bytes that are neither, which name no file.
 std::optional<std::wstring> Widen(std::string_view text);
-// UTF-8 of UTF-16 text (an unpaired surrogate becomes U+FFFD).
+// The program's text of UTF-16 text: UTF-8, WTF-8 for a surrogate alone, so that Widen gives the
+// very same name back.
 std::string Narrow(std::wstring_view text);
 
 // The path as the wide calls take it: absolute, tidied by the system, in the "\\?\" form that

@@ -339,6 +339,39 @@ std::string HeldFile::Content() {
   return content;
 }
 
+#ifdef _WIN32
+
+bool WriteFileUtf16Name(const std::string& folder, const std::wstring& name,
+                        std::string_view content) {
+  const HANDLE f = CreateFileW((LongPath(folder) + L"\\" + name).c_str(), GENERIC_WRITE, 0,
+                               nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool ok =
+      WriteFile(f, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
+      written == content.size();
+  CloseHandle(f);
+  return ok;
+}
+
+std::string ReadFileUtf16Name(const std::string& folder, const std::wstring& name) {
+  const HANDLE f = CreateFileW((LongPath(folder) + L"\\" + name).c_str(), GENERIC_READ,
+                               FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return "";
+  std::string content;
+  char buf[256];
+  DWORD n = 0;
+  while (ReadFile(f, buf, sizeof buf, &n, nullptr) && n > 0) content.append(buf, n);
+  CloseHandle(f);
+  return content;
+}
+
+bool ExistsUtf16Name(const std::string& folder, const std::wstring& name) {
+  return GetFileAttributesW((LongPath(folder) + L"\\" + name).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+#endif
+
 std::string ReadFileBytes(const std::string& path) {
   std::ifstream f(U8Path(path), std::ios::binary);
   std::ostringstream s;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -399,6 +400,50 @@ TEST_F(LigneDeCommande, CtrlBreakArreteLExecutionEtTousSesProgrammes) {
             "Tâche 1\r\nCreateDirUTF8( \"un\" ).\r\nTâche 2\r\nERREUR Exec( \"" + programme +
                 "\", \"famille " + numeros + "\" ).\r\nERREUR " + message);
   EXPECT_NE(Sortie().find(message + "\n\n"), std::string::npos) << Sortie();
+}
+
+// Files whose names hold a surrogate alone, beside the file whose name has U+FFFD in its place:
+// each is listed, copied and deleted under its own name, and the lines show the surrogate's bytes
+// rather than a sign that the other name shows too.
+TEST_F(LigneDeCommande, NomsAvecUnSurrogatSeulCopiesEtSupprimes) {
+  const std::string src = dir.MakeDir("src");
+  if (!test::WriteFileUtf16Name(src, L"a\xD800" L"b.txt", "seul")) {
+    if (test::RunningUnderWine()) {
+      GTEST_SKIP() << "wine names no file with a surrogate alone (its Unix side keeps names in "
+                      "UTF-8): this case runs on a real Windows";
+    }
+    FAIL() << "the system refused a name with a surrogate alone: " << GetLastError();
+  }
+  ASSERT_TRUE(test::WriteFileUtf16Name(src, L"a\xFFFD" L"b.txt", "remplacement"));
+  ASSERT_TRUE(test::WriteFileUtf16Name(src, L"\xDC00", "bas"));
+  const std::string dst = dir.MakeDir("dst");
+  dir.WriteFile("t.txt", "CopieDossier|" + src + "||*|TousAges|" + dst + "|\r\n" +
+                             "SupprimeFichiers|" + src + "||*|TousAges");
+  EXPECT_EQ(Lance("run --report r.txt t.txt"), 0u) << Erreurs();
+  EXPECT_EQ(test::ReadFileUtf16Name(dst, L"a\xD800" L"b.txt"), "seul");
+  EXPECT_EQ(test::ReadFileUtf16Name(dst, L"a\xFFFD" L"b.txt"), "remplacement");
+  EXPECT_EQ(test::ReadFileUtf16Name(dst, L"\xDC00"), "bas");
+  EXPECT_EQ(test::ListTree(src), Lignes{});
+  // As the lines show the names: the surrogate's bytes in WTF-8, U+FFFD as the character it is.
+  const std::string seul = "a\\xed\\xa0\\x80b.txt";
+  const std::string remplacement = "a\xEF\xBF\xBD" "b.txt";
+  const std::string bas = "\\xed\\xb0\\x80";
+  Lignes attendu = {
+      "Tâche 1",
+      "CopieDossier( \"" + src + "\", \"\", \"*\", \"TousAges\", \"" + dst + "\" ).",
+      "Tâche 2",
+      "SupprimeFichiers( \"" + src + "\", \"\", \"*\", \"TousAges\" ).",
+  };
+  for (const std::string& nom : {seul, remplacement, bas}) {
+    attendu.push_back("CopyFile( \"" + src + "\\" + nom + "\", \"" + dst + "\\" + nom +
+                      "\", \"True\" )");
+    attendu.push_back("DeleteFileUTF8( \"" + src + "\\" + nom + "\" )");
+  }
+  // The action lines come in the order of the listing, which the system chooses.
+  Lignes rapport = test::LignesCRLF(test::ReadFileBytes(dir.Path("r.txt")));
+  std::sort(rapport.begin(), rapport.end());
+  std::sort(attendu.begin(), attendu.end());
+  EXPECT_EQ(rapport, attendu) << test::ReadFileBytes(dir.Path("r.txt"));
 }
 
 // The console's output code page is its user's again once quernel-cli ended: UTF-8 was for its
