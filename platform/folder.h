@@ -154,9 +154,7 @@ class Folder {
 
   UniqueHandle handle_;
   std::unique_ptr<FolderView> view_;
-#ifdef _WIN32
-  std::string path_;  // Windows lists a folder by its path
-#else
+#ifndef _WIN32
   mutable bool readOnce_ = false;  // read once already: the next read starts again from the top
 #endif
 };

@@ -12,6 +12,7 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#include <winternl.h>
 // Folder::DeleteFile is ours: the system's macro would rename it in these sources only.
 #undef DeleteFile
 
@@ -40,8 +41,6 @@ struct NativeAccess {
   // has no handle to act through.
   static bool OnDisk(const Folder& f) { return f.handle_.valid(); }
   static UniqueHandle& Handle(Folder& f) { return f.handle_; }
-  static const std::string& Path(const Folder& f) { return f.path_; }
-  static std::string& PathRef(Folder& f) { return f.path_; }
   static HANDLE Get(const TemporaryFile& t) { return Get(t.handle_); }
 };
 
@@ -80,8 +79,44 @@ std::string FinalPathOf(HANDLE h);
 // ("\\", "/"), a drive or stream colon, or a NUL byte.
 bool IsOneName(const std::string& name);
 
-// The long-form path of `name` inside the open folder `dir`; nullopt when the folder is not open
-// or `name` is not one name.
+// Every sharing mode: others may read, write, rename and delete meanwhile.
+inline constexpr ULONG kAllSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// How OpenInFolder opens a name inside a folder, in the system's own terms (NtCreateFile): the
+// access asked for, the sharing left to others, the disposition (FILE_OPEN, FILE_CREATE), the
+// options (FILE_DIRECTORY_FILE, FILE_NON_DIRECTORY_FILE, FILE_OPEN_REPARSE_POINT...) and the
+// attributes of a file it creates.
+struct ChildOpen {
+  ACCESS_MASK access = 0;
+  ULONG sharing = kAllSharing;
+  ULONG disposition = FILE_OPEN;
+  ULONG options = 0;
+  ULONG attributes = 0;
+};
+
+// Opens or creates `name` inside the open folder `dir`, relative to the folder's handle: no path
+// is built from the folder's, so that the folder acted in is the one held, whatever became of its
+// path meanwhile, and no depth is out of reach. Synchronous, SYNCHRONIZE and FILE_READ_ATTRIBUTES
+// always asked for; names matched without regard to case, as the wide calls match them. Invalid,
+// with the system's error as GetLastError gives it, when the folder is not open on the disk,
+// `name` is not one name, or the system refuses.
+UniqueHandle OpenInFolder(const Folder& dir, const std::string& name, const ChildOpen& how);
+
+// One look-up of `name` inside `dir`, relative to its handle, following a link or not. A file that
+// the system lets no one open, not even for its attributes (the paging file), is looked up in the
+// folder's own listing. `attributes`, when given, receives the name's attribute word
+// (INVALID_FILE_ATTRIBUTES when it is missing).
+FileStat StatOfChild(const Folder& dir, const std::string& name, bool followLink,
+                     DWORD* attributes = nullptr);
+
+// Gives the file open as `h` (with DELETE access) the name `name` inside the open folder `dir`,
+// relative to the folder's handle; `replace` lets it take the place of a file of that name. 0,
+// else the system's error.
+DWORD RenameInto(HANDLE h, const Folder& dir, const std::string& name, bool replace);
+
+// The long-form path of `name` inside the open folder `dir`, from the path the system gives the
+// folder now; nullopt when the folder is not open or `name` is not one name. Only for the calls
+// that take nothing but paths (MoveFileExW); everything else is reached through OpenInFolder.
 std::optional<std::wstring> ChildPath(const Folder& dir, const std::string& name);
 
 // Opens `path` for a look-up only (attributes and times; no content is read, so no sharing mode of
@@ -90,6 +125,8 @@ UniqueHandle OpenForLookUp(const std::wstring& path, bool followLink, DWORD extr
 
 // What the system tells of an open handle.
 FileStat StatOfHandle(HANDLE h);
+// The attribute word of what `h` is open on; INVALID_FILE_ATTRIBUTES when it cannot be read.
+DWORD AttributesOf(HANDLE h);
 // One look-up of `path`, through a handle where the system gives one, else by its attributes.
 FileStat StatOfPath(const std::wstring& path, bool followLink);
 
