@@ -46,10 +46,10 @@ TEST(Wtf8, BothWays) {
       {u"\U0001F600", "\xF0\x9F\x98\x80"},
       {u"\U00010000\U0010FFFF", "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"},
       // Surrogates alone: the form of their own code point, never U+FFFD.
-      {u"a\xD800" "b", "a\xED\xA0\x80" "b"},
+      {u"a\xD800z", "a\xED\xA0\x80z"},
       {u"\xDBFF", "\xED\xAF\xBF"},
       {u"\xDC00", "\xED\xB0\x80"},
-      {u"\xDFFF" ".txt", "\xED\xBF\xBF.txt"},
+      {u"\xDFFF.txt", "\xED\xBF\xBF.txt"},
       {u"\xDC00\xD800", "\xED\xB0\x80\xED\xA0\x80"},  // low then high: no pair
       {u"\xD800\xD800\xDC00", "\xED\xA0\x80\xF0\x90\x80\x80"},
       {u"\xDC00\xD800\xDC00\xDC00", "\xED\xB0\x80\xF0\x90\x80\x80\xED\xB0\x80"},
@@ -66,20 +66,26 @@ TEST(Wtf8, BothWays) {
 // Bytes that no UTF-16 text gives: read as a name, they would name a file other than any listed.
 TEST(Wtf8, RefusesWhatNoUtf16Gives) {
   const std::string kRefuses[] = {
-      "\x80",                          // a continuation byte first
-      "a\xBF",                         //
-      "\xC3",                          // cut short
-      "\xE2\x82",                      //
-      "\xF0\x9F\x98",                  //
-      "\xC3" "a",                      // a continuation missing
-      "\xC0\xAF", "\xC1\xBF",          // longer than needed
-      "\xE0\x80\xAF", "\xE0\x9F\xBF",  //
-      "\xF0\x80\x80\xAF", "\xF0\x8F\xBF\xBF",
-      "\xF4\x90\x80\x80",              // beyond U+10FFFF
-      "\xF5\x80\x80\x80", "\xF8\x88\x80\x80\x80", "\xFE", "\xFF",
-      "\xED\xA0\x80\xED\xB0\x80",      // a pair written as two surrogates alone
-      "\xED\xAF\xBF\xED\xBF\xBF",      //
-      std::string("a\xED\xA0\x80\xED\xB0\x80" "b"),
+      "\x80",                        // a continuation byte first
+      "a\xBF",                       //
+      "\xC3",                        // cut short
+      "\xE2\x82",                    //
+      "\xF0\x9F\x98",                //
+      "\xC3z",                       // a continuation missing
+      "\xC0\xAF",                    // longer than needed
+      "\xC1\xBF",                    //
+      "\xE0\x80\xAF",                //
+      "\xE0\x9F\xBF",                //
+      "\xF0\x80\x80\xAF",            //
+      "\xF0\x8F\xBF\xBF",            //
+      "\xF4\x90\x80\x80",            // beyond U+10FFFF
+      "\xF5\x80\x80\x80",            //
+      "\xF8\x88\x80\x80\x80",        //
+      "\xFE",                        //
+      "\xFF",                        //
+      "\xED\xA0\x80\xED\xB0\x80",    // a pair written as two surrogates alone
+      "\xED\xAF\xBF\xED\xBF\xBF",    //
+      "a\xED\xA0\x80\xED\xB0\x80z",  //
   };
   for (const std::string& bytes : kRefuses) {
     EXPECT_EQ(Utf16FromWtf8<char16_t>(bytes), std::nullopt) << Bytes(bytes);
@@ -91,8 +97,8 @@ TEST(Wtf8, RefusesWhatNoUtf16Gives) {
 TEST(Wtf8, EveryUtf16TextComesBack) {
   std::vector<std::u16string> texts;
   for (char32_t u = 0; u <= 0xFFFF; ++u) texts.emplace_back(1, static_cast<char16_t>(u));
-  const char16_t kEdges[] = {0x0000, 0x0041, 0x007F, 0x0080, 0x07FF, 0x0800, 0xD7FF, 0xD800,
-                             0xDBFF, 0xDC00, 0xDFFF, 0xE000, 0xFFFD, 0xFFFF};
+  const char16_t kEdges[] = {0x0000, 0x0041, 0x007F, 0x0080, 0x07FF, 0x0800, 0xD7FF,
+                             0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0xE000, 0xFFFD, 0xFFFF};
   for (const char16_t a : kEdges) {
     for (const char16_t b : kEdges) {
       texts.push_back({a, b});

@@ -407,26 +407,26 @@ TEST_F(LigneDeCommande, CtrlBreakArreteLExecutionEtTousSesProgrammes) {
 // rather than a sign that the other name shows too.
 TEST_F(LigneDeCommande, NomsAvecUnSurrogatSeulCopiesEtSupprimes) {
   const std::string src = dir.MakeDir("src");
-  if (!test::WriteFileUtf16Name(src, L"a\xD800" L"b.txt", "seul")) {
+  if (!test::WriteFileUtf16Name(src, L"a\xD800.txt", "seul")) {
     if (test::RunningUnderWine()) {
       GTEST_SKIP() << "wine names no file with a surrogate alone (its Unix side keeps names in "
                       "UTF-8): this case runs on a real Windows";
     }
     FAIL() << "the system refused a name with a surrogate alone: " << GetLastError();
   }
-  ASSERT_TRUE(test::WriteFileUtf16Name(src, L"a\xFFFD" L"b.txt", "remplacement"));
+  ASSERT_TRUE(test::WriteFileUtf16Name(src, L"a\xFFFD.txt", "remplacement"));
   ASSERT_TRUE(test::WriteFileUtf16Name(src, L"\xDC00", "bas"));
   const std::string dst = dir.MakeDir("dst");
   dir.WriteFile("t.txt", "CopieDossier|" + src + "||*|TousAges|" + dst + "|\r\n" +
                              "SupprimeFichiers|" + src + "||*|TousAges");
   EXPECT_EQ(Lance("run --report r.txt t.txt"), 0u) << Erreurs();
-  EXPECT_EQ(test::ReadFileUtf16Name(dst, L"a\xD800" L"b.txt"), "seul");
-  EXPECT_EQ(test::ReadFileUtf16Name(dst, L"a\xFFFD" L"b.txt"), "remplacement");
+  EXPECT_EQ(test::ReadFileUtf16Name(dst, L"a\xD800.txt"), "seul");
+  EXPECT_EQ(test::ReadFileUtf16Name(dst, L"a\xFFFD.txt"), "remplacement");
   EXPECT_EQ(test::ReadFileUtf16Name(dst, L"\xDC00"), "bas");
   EXPECT_EQ(test::ListTree(src), Lignes{});
   // As the lines show the names: the surrogate's bytes in WTF-8, U+FFFD as the character it is.
-  const std::string seul = "a\\xed\\xa0\\x80b.txt";
-  const std::string remplacement = "a\xEF\xBF\xBD" "b.txt";
+  const std::string seul = "a\\xed\\xa0\\x80.txt";
+  const std::string remplacement = "a\xEF\xBF\xBD.txt";
   const std::string bas = "\\xed\\xb0\\x80";
   Lignes attendu = {
       "Tâche 1",
@@ -454,9 +454,9 @@ TEST_F(LigneDeCommande, RendSaPageDeCodeALaConsole) {
   // test itself has none.
   exe_ = programme;
   PROCESS_INFORMATION p{};
-  ASSERT_TRUE(Demarre("console 850 page.txt \"\\\"" + test::CliProgram() +
-                          "\\\" run --report r.txt t.txt\"",
-                      p, CREATE_NO_WINDOW));
+  ASSERT_TRUE(Demarre(
+      "console 850 page.txt \"\\\"" + test::CliProgram() + "\\\" run --report r.txt t.txt\"", p,
+      CREATE_NO_WINDOW));
   EXPECT_EQ(Attend(p), 0u) << Erreurs();
   EXPECT_EQ(test::ReadFileBytes(dir.Path("page.txt")), "850");
   EXPECT_TRUE(test::Exists(dir.Path("été")));
