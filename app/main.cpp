@@ -12,7 +12,7 @@
 int main(int argc, char** argv) {
   const std::vector<std::string> args = quernel::platform::ProgramArguments(argc, argv);
   if (quernel::cli::PourLaLigneDeCommande(args)) {
-    quernel::platform::UseUtf8Console();
+    const quernel::platform::Utf8Console console;
     // A closed output stops the printing, never the run. The window does not need it.
     quernel::platform::IgnoreBrokenPipe();
     return quernel::cli::Main(args, std::cout, std::cerr, quernel::platform::StdoutIsTerminal());

@@ -167,6 +167,32 @@ std::string TexteArret() {
 #endif
 }
 
+// The user's data folder, named as each system names it: on Windows the local application data,
+// which the window and the installer name too.
+#ifdef _WIN32
+constexpr const char* kDossierRapport = "(%LOCALAPPDATA%\\quernel\\)";
+constexpr const char* kDossierTaches = "(%LOCALAPPDATA%\\quernel\\Tâches)";
+#else
+constexpr const char* kDossierRapport =
+    "($XDG_DATA_HOME/quernel/, ou ~/.local/share/quernel/ si la variable n'est pas\n"
+    "  définie)";
+constexpr const char* kDossierTaches =
+    "($XDG_DATA_HOME/quernel/Tâches, ou ~/.local/share/quernel/Tâches)";
+#endif
+
+// Why a report may not be written. On POSIX a link of another user in a folder where everyone
+// writes (/tmp) is not followed; Windows has no such folder shared by all users.
+std::string TexteRapportNonEcrit() {
+#ifdef _WIN32
+  return "  3   les tâches ont été exécutées, mais le rapport n'a pas pu être écrit (dossier\n"
+         "      absent, disque plein, fichier en lecture seule...).\n";
+#else
+  return "  3   les tâches ont été exécutées, mais le rapport n'a pas pu être écrit (dossier\n"
+         "      absent, disque plein, lien d'un autre utilisateur dans un dossier où tout le\n"
+         "      monde peut écrire, comme /tmp, qui n'est pas suivi...).\n";
+#endif
+}
+
 }  // namespace
 
 std::string TexteAide() {
@@ -206,7 +232,9 @@ std::string TexteAide() {
          "                     fichier, dossier ni attribut, aucun programme lancé) ; le rapport\n"
          "                     n'est écrit que si --report est donné, sinon ses lignes suivent.\n"
          "  --favorite NOM     un fichier de tâches de plus, ou à la place : la tâche favorite\n"
-         "                     NOM, prise à son rang dans le dossier \"Tâches/favorites\" de la\n"
+         "                     NOM, prise à son rang dans le dossier \"Tâches" +
+         std::string(1, platform::kPathDelim) +
+         "favorites\" de la\n"
          "                     fenêtre (voir plus bas).\n"
          "  -h, --help         affiche cette aide.\n"
          "  --                 les arguments suivants sont tous des fichiers de tâches.\n"
@@ -215,13 +243,16 @@ std::string TexteAide() {
          "  Le rapport donne, ligne par ligne, chaque tâche et chaque action accomplie, avec\n"
          "  \"ERREUR \" devant une action qui a échoué. Sans --report, il est écrit dans\n"
          "  \"Dernière exécution.txt\" du dossier de données de l'utilisateur\n"
-         "  ($XDG_DATA_HOME/quernel/, ou ~/.local/share/quernel/ si la variable n'est pas\n"
-         "  définie). Il est remplacé à chaque exécution et ne garde que la dernière.\n"
+         "  " +
+         kDossierRapport +
+         ". Il est remplacé à chaque exécution et ne garde que la dernière.\n"
          "\n"
          "Tâches favorites :\n"
          "  Le dossier \"Tâches\" et ses \"favorites\" sont à côté du programme quand son\n"
          "  dossier peut les recevoir (copie portable), sinon dans le dossier de données de\n"
-         "  l'utilisateur ($XDG_DATA_HOME/quernel/Tâches, ou ~/.local/share/quernel/Tâches).\n"
+         "  l'utilisateur " +
+         kDossierTaches +
+         ".\n"
          "  Ici : " +
          DossierFavorites() +
          "\n"
@@ -230,10 +261,8 @@ std::string TexteAide() {
          "  0   toutes les tâches actives ont réussi ;\n"
          "  1   au moins une tâche a échoué ;\n"
          "  2   exécution interrompue par une erreur, fichier de tâches illisible ou erreur\n"
-         "      d'utilisation ;\n"
-         "  3   les tâches ont été exécutées, mais le rapport n'a pas pu être écrit (dossier\n"
-         "      absent, disque plein, lien d'un autre utilisateur dans un dossier où tout le\n"
-         "      monde peut écrire, comme /tmp, qui n'est pas suivi...).\n"
+         "      d'utilisation ;\n" +
+         TexteRapportNonEcrit() +
          "  Quand plusieurs cas se présentent, 2 l'emporte sur 3, et 3 sur 1 et 0.\n"
          "\n"
          "Arrêt :\n" +

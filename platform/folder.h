@@ -156,8 +156,6 @@ class Folder {
 
   UniqueHandle handle_;
   std::unique_ptr<FolderView> view_;
-#ifdef _WIN32
-  std::string path_;  // Windows reaches the names inside a folder by its path
 #endif
 };
 

@@ -13,9 +13,18 @@ namespace quernel::platform {
 // page, where a name with a letter outside it is lost.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
-// Makes a console show the UTF-8 text the program writes (Windows consoles start in an 8-bit
-// code page); a terminal elsewhere takes the bytes as they are.
-void UseUtf8Console();
+// While it lives, a console shows the UTF-8 text the program writes (Windows consoles start in an
+// 8-bit code page, which the console shares with the shell that started the program). Ended, it
+// writes out what the standard outputs still hold and gives the console back its own code page;
+// a stop signal that ends the process first gives it back too (interrupt.h). A terminal elsewhere
+// takes the bytes as they are: nothing to change.
+class Utf8Console {
+ public:
+  Utf8Console();
+  ~Utf8Console();
+  Utf8Console(const Utf8Console&) = delete;
+  Utf8Console& operator=(const Utf8Console&) = delete;
+};
 
 // True when the process's standard output is a terminal (the command line then rewrites its
 // counter line in place).

@@ -8,8 +8,11 @@
 namespace quernel {
 
 // `texte` with every control byte (below 0x20, and 0x7F) but the tab written visibly: \n, \r, or
-// \xHH in lower-case hex. A name holding a line break then stays on its one output or report
-// line. Every other byte is kept, the tab, the backslash and UTF-8 sequences included.
+// \xHH in lower-case hex; and every byte that belongs to no UTF-8 character as \xHH too. A name
+// holding a line break then stays on its one output or report line, and a name whose bytes are
+// no text (on Windows a surrogate alone, carried in WTF-8 as ED A0 80; elsewhere a name in
+// another encoding) shows them, rather than a replacement sign that another name could show as
+// well. Every other byte is kept, the tab, the backslash and UTF-8 characters included.
 std::string Visible(const std::string& texte);
 
 // Visible(texte) between double quotes, as names stand in the report lines.

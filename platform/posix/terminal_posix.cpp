@@ -15,9 +15,9 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
   return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
 }
 
-void UseUtf8Console() {
-  // The terminal decodes the bytes itself, by the locale it was started with.
-}
+// The terminal decodes the bytes itself, by the locale it was started with.
+Utf8Console::Utf8Console() = default;
+Utf8Console::~Utf8Console() = default;
 
 bool StdoutIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
 

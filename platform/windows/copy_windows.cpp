@@ -63,8 +63,9 @@ Status CopyFileAt(const Folder& srcDir, const std::string& srcName, const FileSt
     const CopyStatus refusal = Refusal(*dstStat);
     if (refusal != CopyStatus::kOk) return refused(refusal);
   }
-  const std::optional<std::wstring> source = ChildPath(srcDir, srcName);
-  if (!NativeAccess::OnDisk(srcDir) || !source) return refused(CopyStatus::kSourceMissing);
+  if (!NativeAccess::OnDisk(srcDir) || !IsOneName(srcName)) {
+    return refused(CopyStatus::kSourceMissing);
+  }
   if (srcStat) {
     if (!srcStat->exists) return refused(CopyStatus::kSourceMissing);
     if (!srcStat->isRegular) return refused(CopyStatus::kSourceNotFile);
@@ -72,11 +73,13 @@ Status CopyFileAt(const Folder& srcDir, const std::string& srcName, const FileSt
 
   // Others may read the source while it is copied, but not write it, rename it or delete it: the
   // copy is of one version. No link followed unless the listing saw one there.
-  // Backup semantics let a folder in its place be opened too, and so be told apart.
-  const DWORD flags = FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS |
-                      (options.followSourceLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
-  const UniqueHandle in = NativeAccess::Adopt(CreateFileW(
-      source->c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, flags, nullptr));
+  // Backup intent lets a folder in its place be opened too, and so be told apart. Reached from
+  // the folder's handle: the source is in the folder listed, whatever became of its path.
+  const UniqueHandle in =
+      OpenInFolder(srcDir, srcName,
+                   ChildOpen{FILE_GENERIC_READ, FILE_SHARE_READ, FILE_OPEN,
+                             FILE_SEQUENTIAL_ONLY | FILE_OPEN_FOR_BACKUP_INTENT |
+                                 (options.followSourceLink ? 0u : FILE_OPEN_REPARSE_POINT)});
   if (!in.valid()) return failed(CopyStatus::kSourceMissing);
   // What was opened is checked even after a look-up: a link or a device met there is no file.
   const FileStat before = StatOfHandle(NativeAccess::Get(in));

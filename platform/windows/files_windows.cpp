@@ -30,7 +30,7 @@ Status DeleteFileUTF8(const std::string& name) {
   if (!s.exists) return failed();
   if (s.isDir) return refused(ErrorKind::kIsFolder);
   if (s.readOnly) return refused(ErrorKind::kReadOnlyFile);
-  if (DeleteThroughHandle(NativeAccess::Get(h))) return Status::Ok();
+  if (DeleteThroughHandle(NativeAccess::Get(h), true)) return Status::Ok();
   return failed();
 }
 

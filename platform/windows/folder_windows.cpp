@@ -10,31 +10,28 @@ namespace quernel::platform {
 
 namespace {
 
-// A folder is held with every sharing mode but delete: others may list it and work inside it,
-// but no one can rename or remove it, nor (Windows refuses to rename a folder below which a
-// handle is open) any folder above it, while it is held. So the path of a folder held open keeps
-// leading to it, and its children are reached through that path without a link swapped in on
-// the way.
+// A folder is held with every sharing mode: others may list it, work inside it, rename it or
+// remove it meanwhile. Its children are reached relative to its handle, never by a path built
+// from its own: a folder renamed, or swapped for another or for a link after it was listed, keeps
+// being the one acted in, and no depth is out of reach.
 constexpr DWORD kFolderAccess =
     FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
-constexpr DWORD kFolderSharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
-UniqueHandle OpenFolderHandle(const std::wstring& path, bool followLink) {
-  return NativeAccess::Adopt(CreateFileW(
-      path.c_str(), kFolderAccess, kFolderSharing, nullptr, OPEN_EXISTING,
-      FILE_FLAG_BACKUP_SEMANTICS | (followLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr));
-}
-
-// Takes `h` for `folder` when it is open on a real folder, never a link; `path` names it.
-Folder Adopt(UniqueHandle h, const std::wstring& path) {
+// Takes `h` for a folder when it is open on a real folder, never a link.
+Folder Adopt(UniqueHandle h) {
   Folder f;
   if (!h.valid()) return f;
   const FileStat s = StatOfHandle(NativeAccess::Get(h));
   if (!s.exists || !s.isDir) return f;
-  std::string final = FinalPathOf(NativeAccess::Get(h));
-  NativeAccess::PathRef(f) = final.empty() ? Narrow(path) : std::move(final);
   NativeAccess::Handle(f) = std::move(h);
   return f;
+}
+
+// The name itself, a link included, opened to be deleted; invalid when the system refuses.
+UniqueHandle OpenToDelete(const Folder& dir, const std::string& name) {
+  return OpenInFolder(dir, name,
+                      ChildOpen{DELETE, kAllSharing, FILE_OPEN,
+                                FILE_OPEN_REPARSE_POINT | FILE_OPEN_FOR_BACKUP_INTENT});
 }
 
 EntryType TypeOf(const FILE_ID_BOTH_DIR_INFO& d) {
@@ -50,15 +47,18 @@ Folder Folder::Open(const std::string& path) {
   const std::optional<std::wstring> p = NativePath(path);
   if (!p) return Folder();
   // A link named as the folder itself is followed: it is the folder the user named. The folder
-  // held is then the one it led to, under its own path.
-  return Adopt(OpenFolderHandle(*p, true), *p);
+  // held is then the one it led to.
+  return Adopt(
+      NativeAccess::Adopt(CreateFileW(p->c_str(), kFolderAccess, kAllSharing, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)));
 }
 
 Folder Folder::NativeOpenChild(const std::string& name) const {
-  const std::optional<std::wstring> p = ChildPath(*this, name);
-  if (!p) return Folder();
   // Opened itself, never followed: a link (or anything but a folder) is refused by Adopt.
-  return Adopt(OpenFolderHandle(*p, false), *p);
+  return Adopt(OpenInFolder(
+      *this, name,
+      ChildOpen{kFolderAccess, kAllSharing, FILE_OPEN,
+                FILE_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT | FILE_OPEN_FOR_BACKUP_INTENT}));
 }
 
 bool Folder::NativeRead(std::vector<DirEntry>& entries) const {
@@ -102,9 +102,7 @@ FileStat StatPath(const std::string& path, bool followLink) {
 }
 
 FileStat Folder::NativeStat(const std::string& name, bool followLink) const {
-  const std::optional<std::wstring> p = ChildPath(*this, name);
-  if (!p) return FileStat{};
-  return StatOfPath(*p, followLink);
+  return StatOfChild(*this, name, followLink);
 }
 
 FileStat Folder::NativeStatSelf() const {
@@ -114,8 +112,10 @@ FileStat Folder::NativeStatSelf() const {
 
 bool Folder::NativeIsFileSystemRoot() const {
   if (!ok()) return false;
-  // The path is the system's own: "\\?\C:\" for a drive, "\\?\UNC\server\share\" for a share.
-  std::string_view p = path_;
+  // The path the system gives the folder now: "\\?\C:\" for a drive, "\\?\UNC\server\share\"
+  // for a share.
+  const std::string path = FinalPathOf(NativeAccess::Get(handle_));
+  std::string_view p = path;
   if (p.starts_with("\\\\?\\UNC\\")) {
     p.remove_prefix(8);
     while (!p.empty() && p.back() == '\\') p.remove_suffix(1);
@@ -127,25 +127,22 @@ bool Folder::NativeIsFileSystemRoot() const {
 }
 
 bool Folder::NativeCreateChild(const std::string& name) const {
-  const std::optional<std::wstring> p = ChildPath(*this, name);
-  return p && CreateDirectoryW(p->c_str(), nullptr) != 0;
+  return OpenInFolder(*this, name,
+                      ChildOpen{FILE_LIST_DIRECTORY, kAllSharing, FILE_CREATE, FILE_DIRECTORY_FILE})
+      .valid();
 }
 
 Status Folder::NativeRemoveChild(const std::string& name) const {
   const auto failed = [&] { return SystemError(Operation::kRemoveFolder, name, GetLastError()); };
-  const std::optional<std::wstring> p = ChildPath(*this, name);
-  if (!p) {
-    return Status::Refused(Operation::kRemoveFolder, name,
-                           ok() ? ErrorKind::kInvalidName : ErrorKind::kNotFound);
-  }
+  if (!ok()) return Status::Refused(Operation::kRemoveFolder, name, ErrorKind::kNotFound);
   // Opened itself, and removed through that very handle once known to be a real folder: a link
   // swapped in meanwhile is neither removed nor followed.
-  const UniqueHandle h = OpenForLookUp(*p, false, DELETE);
+  const UniqueHandle h = OpenToDelete(*this, name);
   if (!h.valid()) return failed();
   const FileStat s = StatOfHandle(NativeAccess::Get(h));
   if (!s.exists) return failed();
   if (!s.isDir) return Status::Refused(Operation::kRemoveFolder, name, ErrorKind::kIsLink);
-  // Takes effect when the handle closes; a folder that is not empty is refused here already.
+  // A folder that is not empty is refused here already.
   if (DeleteThroughHandle(NativeAccess::Get(h))) return Status::Ok();
   return failed();
 }
@@ -155,9 +152,8 @@ Status Folder::NativeDeleteFile(const std::string& name) const {
     return Status::Refused(Operation::kDeleteFile, name, kind);
   };
   const auto failed = [&] { return SystemError(Operation::kDeleteFile, name, GetLastError()); };
-  const std::optional<std::wstring> p = ChildPath(*this, name);
-  if (!p) return refused(ok() ? ErrorKind::kInvalidName : ErrorKind::kNotFound);
-  const UniqueHandle h = OpenForLookUp(*p, false, DELETE);
+  if (!ok()) return refused(ErrorKind::kNotFound);
+  const UniqueHandle h = OpenToDelete(*this, name);
   if (!h.valid()) return failed();
   const FileStat s = StatOfHandle(NativeAccess::Get(h));
   if (!s.exists) return failed();
@@ -165,23 +161,24 @@ Status Folder::NativeDeleteFile(const std::string& name) const {
   if (s.isDir) return refused(ErrorKind::kIsFolder);
   // The attribute is checked here rather than left to the system, the same on every system.
   if (s.readOnly) return refused(ErrorKind::kReadOnlyFile);
-  if (DeleteThroughHandle(NativeAccess::Get(h))) return Status::Ok();
+  if (DeleteThroughHandle(NativeAccess::Get(h), true)) return Status::Ok();
   return failed();
 }
 
 std::int32_t Folder::NativeGetAttr(const std::string& name) const {
-  const std::optional<std::wstring> p = ChildPath(*this, name);
-  if (!p) return -1;
   // The name's own attributes: those of a link, not of what it leads to.
-  const DWORD attr = GetFileAttributesW(p->c_str());
+  DWORD attr = INVALID_FILE_ATTRIBUTES;
+  (void)StatOfChild(*this, name, false, &attr);
   return attr == INVALID_FILE_ATTRIBUTES ? -1 : static_cast<std::int32_t>(attr);
 }
 
 std::int32_t Folder::NativeSetAttr(const std::string& name, std::int32_t attr) const {
-  const std::optional<std::wstring> p = ChildPath(*this, name);
-  if (!p) return ERROR_INVALID_NAME;
+  if (!ok() || !IsOneName(name)) return ERROR_INVALID_NAME;
   // Never through a link: the handle is open on the name itself.
-  const UniqueHandle h = OpenForLookUp(*p, false, FILE_WRITE_ATTRIBUTES);
+  const UniqueHandle h =
+      OpenInFolder(*this, name,
+                   ChildOpen{FILE_WRITE_ATTRIBUTES, kAllSharing, FILE_OPEN,
+                             FILE_OPEN_REPARSE_POINT | FILE_OPEN_FOR_BACKUP_INTENT});
   if (!h.valid()) return LastErrorCode();
   FILE_BASIC_INFO basic;
   if (!GetFileInformationByHandleEx(NativeAccess::Get(h), FileBasicInfo, &basic, sizeof basic)) {

@@ -1,4 +1,5 @@
 #include "platform/interrupt.h"
+#include "platform/windows/console_windows.h"
 #include "platform/windows/native_windows.h"
 #include "platform/windows/program_jobs_windows.h"
 
@@ -19,8 +20,12 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
       return FALSE;
   }
   // The second event goes on to the default action, which ends the process; the programs it
-  // waits for end with it, as their jobs' last handles close.
-  if (caught.exchange(true)) return FALSE;
+  // waits for end with it, as their jobs' last handles close. No destructor runs then: the
+  // console gets its user's code page back here.
+  if (caught.exchange(true)) {
+    RestoreConsoleOutputCodePage();
+    return FALSE;
+  }
   stopFlag.store(true);
   if (event == CTRL_CLOSE_EVENT) {
     // The system ends the process 5 seconds after this event, sooner than the programs' grace,
@@ -34,6 +39,8 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
     for (; waited < kPoliteMs && ProgramJobsRunning(); waited += kPollMs) Sleep(kPollMs);
     EndProgramJobs();
     Sleep(kAllowedMs - waited);
+    // The system ends the process as this returns, destructors unrun.
+    RestoreConsoleOutputCodePage();
   }
   return TRUE;
 }

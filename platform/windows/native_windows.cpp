@@ -1,10 +1,19 @@
 #include "platform/windows/native_windows.h"
 
+#include <algorithm>
+#include <cstring>
+#include <utility>
 #include <vector>
+
+#include "platform/common/wtf8.h"
 
 namespace quernel::platform {
 
 namespace {
+
+// FileDispositionInfoEx, which this compiler's headers hide behind a version test that no
+// _WIN32_WINNT value can pass; its value is the system's.
+constexpr auto kFileDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
 
 constexpr std::int64_t kTicksPerSecond = 10000000;
 // 1970-01-01 in ticks since 1601-01-01.
@@ -14,29 +23,20 @@ bool StartsWith(std::wstring_view text, std::wstring_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
+FILETIME AsFileTime(const LARGE_INTEGER& ticks) {
+  FILETIME ft;
+  ft.dwLowDateTime = static_cast<DWORD>(ticks.QuadPart & 0xFFFFFFFF);
+  ft.dwHighDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(ticks.QuadPart) >> 32);
+  return ft;
+}
+
 }  // namespace
 
 std::optional<std::wstring> Widen(std::string_view text) {
-  if (text.empty()) return std::wstring();
-  const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
-                                    static_cast<int>(text.size()), nullptr, 0);
-  if (n <= 0) return std::nullopt;
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
-                      wide.data(), n);
-  return wide;
+  return internal::Utf16FromWtf8<wchar_t>(text);
 }
 
-std::string Narrow(std::wstring_view text) {
-  if (text.empty()) return std::string();
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
-                                    0, nullptr, nullptr);
-  if (n <= 0) return std::string();
-  std::string narrow(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), n,
-                      nullptr, nullptr);
-  return narrow;
-}
+std::string Narrow(std::wstring_view text) { return internal::Wtf8FromUtf16(text); }
 
 std::optional<std::wstring> NativePath(const std::string& path) {
   if (path.empty() || path.find('\0') != std::string::npos) return std::nullopt;
@@ -100,13 +100,151 @@ bool IsOneName(const std::string& name) {
 }
 
 std::optional<std::wstring> ChildPath(const Folder& dir, const std::string& name) {
-  const std::string& base = NativeAccess::Path(dir);
-  if (!NativeAccess::OnDisk(dir) || base.empty() || !IsOneName(name)) return std::nullopt;
-  std::optional<std::wstring> wide = Widen(base);
+  if (!NativeAccess::OnDisk(dir) || !IsOneName(name)) return std::nullopt;
+  std::optional<std::wstring> wide = Widen(FinalPathOf(NativeAccess::Get(dir)));
   std::optional<std::wstring> leaf = Widen(name);
-  if (!wide || !leaf) return std::nullopt;
+  if (!wide || wide->empty() || !leaf) return std::nullopt;
   if (wide->back() != L'\\') *wide += L'\\';
   return *wide + *leaf;
+}
+
+namespace {
+
+// The system's counted text of `name`, which must outlive it; false when it is too long to count.
+bool Counted(std::wstring& name, UNICODE_STRING& counted) {
+  if (name.size() * sizeof(wchar_t) > 0xFFFE) return false;
+  counted.Buffer = name.data();
+  counted.Length = counted.MaximumLength = static_cast<USHORT>(name.size() * sizeof(wchar_t));
+  return true;
+}
+
+// Opens `name` relative to the open folder `dir`; an empty name opens the folder itself again.
+UniqueHandle OpenRelative(HANDLE dir, std::wstring name, const ChildOpen& how) {
+  UNICODE_STRING counted;
+  if (!Counted(name, counted)) {
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return UniqueHandle();
+  }
+  OBJECT_ATTRIBUTES object;
+  InitializeObjectAttributes(&object, &counted, OBJ_CASE_INSENSITIVE, dir, nullptr);
+  IO_STATUS_BLOCK io{};
+  HANDLE h = nullptr;
+  const NTSTATUS status =
+      NtCreateFile(&h, how.access | SYNCHRONIZE | FILE_READ_ATTRIBUTES, &object, &io, nullptr,
+                   how.attributes == 0 ? FILE_ATTRIBUTE_NORMAL : how.attributes, how.sharing,
+                   how.disposition, how.options | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
+  if (status < 0) {
+    SetLastError(RtlNtStatusToDosError(status));
+    return UniqueHandle();
+  }
+  return NativeAccess::Adopt(h);
+}
+
+std::optional<std::wstring> WideName(const Folder& dir, const std::string& name) {
+  if (!NativeAccess::OnDisk(dir) || !IsOneName(name)) return std::nullopt;
+  return Widen(name);
+}
+
+// NtQueryDirectoryFile, which this compiler's winternl.h does not declare; ntdll has it.
+extern "C" NTSTATUS NTAPI NtQueryDirectoryFile(HANDLE file, HANDLE event, PVOID apcRoutine,
+                                               PVOID apcContext, PIO_STATUS_BLOCK ioStatus,
+                                               PVOID buffer, ULONG length,
+                                               FILE_INFORMATION_CLASS informationClass,
+                                               BOOLEAN returnSingleEntry, PUNICODE_STRING fileName,
+                                               BOOLEAN restartScan);
+
+// FileIdBothDirectoryInformation, whose records are those of FILE_ID_BOTH_DIR_INFO.
+constexpr auto kFileIdBothDirectoryInformation = static_cast<FILE_INFORMATION_CLASS>(37);
+
+// What the listing of `dir` records of `name`; `exists` false when it records none.
+FileStat StatOfRecord(const Folder& dir, std::wstring name, bool followLink, DWORD* attributes) {
+  // A wildcard of the system's would make the name a pattern that matches others; no name of a
+  // Windows file system holds one.
+  if (name.find_first_of(L"*?<>\"") != std::wstring::npos) return FileStat{};
+  // A handle of its own: the first pattern a handle is asked for stays its pattern, and the
+  // folder's own handle lists everything.
+  const UniqueHandle again =
+      OpenRelative(NativeAccess::Get(dir), L"",
+                   ChildOpen{FILE_LIST_DIRECTORY, kAllSharing, FILE_OPEN, FILE_DIRECTORY_FILE});
+  UNICODE_STRING pattern;
+  if (!again.valid() || !Counted(name, pattern)) return FileStat{};
+  // One record, its name at most 255 characters.
+  alignas(8) unsigned char buffer[sizeof(FILE_ID_BOTH_DIR_INFO) + 256 * sizeof(wchar_t)];
+  IO_STATUS_BLOCK io{};
+  if (NtQueryDirectoryFile(NativeAccess::Get(again), nullptr, nullptr, nullptr, &io, buffer,
+                           sizeof buffer, kFileIdBothDirectoryInformation, TRUE, &pattern,
+                           TRUE) < 0) {
+    return FileStat{};
+  }
+  const auto& d = *reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(buffer);
+  if (attributes != nullptr) *attributes = d.FileAttributes;
+  FileStat s;
+  s.exists = true;
+  // EaSize holds the kind of a reparse point. A link followed leads to what the listing cannot
+  // tell: it is taken for a file there.
+  s.isLink = !followLink && IsLinkTag(d.FileAttributes, d.EaSize);
+  s.isDir = (d.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && !s.isLink;
+  s.isRegular = !s.isDir && !s.isLink;
+  s.readOnly = (d.FileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+  FileTimeToSeconds(AsFileTime(d.LastWriteTime), s.mtimeSec, s.mtimeNsec);
+  FileTimeToSeconds(AsFileTime(d.ChangeTime), s.ctimeSec, s.ctimeNsec);
+  s.size = d.EndOfFile.QuadPart;
+  s.mode = s.readOnly ? 0444 : 0666;
+  if (s.isDir) s.mode |= 0111;
+  s.device = dir.StatSelf().device;
+  s.inode = static_cast<std::uint64_t>(d.FileId.QuadPart);
+  return s;
+}
+
+}  // namespace
+
+UniqueHandle OpenInFolder(const Folder& dir, const std::string& name, const ChildOpen& how) {
+  std::optional<std::wstring> wide = WideName(dir, name);
+  if (!wide) {
+    SetLastError(ERROR_INVALID_NAME);
+    return UniqueHandle();
+  }
+  return OpenRelative(NativeAccess::Get(dir), std::move(*wide), how);
+}
+
+FileStat StatOfChild(const Folder& dir, const std::string& name, bool followLink,
+                     DWORD* attributes) {
+  if (attributes != nullptr) *attributes = INVALID_FILE_ATTRIBUTES;
+  std::optional<std::wstring> wide = WideName(dir, name);
+  if (!wide) return FileStat{};
+  // Attributes and times only: no content is read, so no sharing mode of another program stands
+  // in the way.
+  const UniqueHandle h = OpenRelative(
+      NativeAccess::Get(dir), *wide,
+      ChildOpen{FILE_READ_ATTRIBUTES, kAllSharing, FILE_OPEN,
+                FILE_OPEN_FOR_BACKUP_INTENT | (followLink ? 0u : FILE_OPEN_REPARSE_POINT)});
+  if (h.valid()) {
+    if (attributes != nullptr) *attributes = AttributesOf(NativeAccess::Get(h));
+    return StatOfHandle(NativeAccess::Get(h));
+  }
+  const DWORD error = GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+      error == ERROR_INVALID_NAME || error == ERROR_DIRECTORY) {
+    return FileStat{};
+  }
+  return StatOfRecord(dir, std::move(*wide), followLink, attributes);
+}
+
+DWORD RenameInto(HANDLE h, const Folder& dir, const std::string& name, bool replace) {
+  const std::optional<std::wstring> wide = WideName(dir, name);
+  if (!wide) return ERROR_INVALID_NAME;
+  // The system's own call, which reads the name relative to the folder's handle.
+  std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFORMATION) +
+                                    wide->size() * sizeof(wchar_t));
+  auto* info = reinterpret_cast<FILE_RENAME_INFORMATION*>(buffer.data());
+  info->ReplaceIfExists = replace ? TRUE : FALSE;
+  info->RootDirectory = NativeAccess::Get(dir);
+  info->FileNameLength = static_cast<ULONG>(wide->size() * sizeof(wchar_t));
+  std::copy(wide->begin(), wide->end(), info->FileName);
+  IO_STATUS_BLOCK io{};
+  const NTSTATUS status =
+      NtSetInformationFile(h, &io, info, static_cast<ULONG>(buffer.size()), FileRenameInformation);
+  return status < 0 ? RtlNtStatusToDosError(status) : 0;
 }
 
 UniqueHandle OpenForLookUp(const std::wstring& path, bool followLink, DWORD extraAccess) {
@@ -143,12 +281,47 @@ FILETIME SecondsToFileTime(std::int64_t seconds, std::int64_t nanoseconds) {
   return ft;
 }
 
+DWORD AttributesOf(HANDLE h) {
+  // Not GetFileInformationByHandle, which asks for the name too (see StatOfHandle).
+  FILE_BASIC_INFO basic;
+  return GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic)
+             ? basic.FileAttributes
+             : INVALID_FILE_ATTRIBUTES;
+}
+
 FileStat StatOfHandle(HANDLE h) {
   FileStat s;
+  DWORD attributes = 0;
+  FILETIME written{};
   BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(h, &info)) return s;
+  FILE_BASIC_INFO basic;
+  const bool hasBasic = GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic) != 0;
+  if (GetFileInformationByHandle(h, &info)) {
+    attributes = info.dwFileAttributes;
+    written = info.ftLastWriteTime;
+    s.size = static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) |
+                                       info.nFileSizeLow);
+    s.device = info.dwVolumeSerialNumber;
+    s.inode = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  } else {
+    // That call asks for the file's name too, which wine cannot give once the path is longer
+    // than its Unix side names (4,096 bytes): the same from the classes that need no name.
+    FILE_STANDARD_INFO standard;
+    FILE_ID_INFO id;
+    if (!hasBasic ||
+        !GetFileInformationByHandleEx(h, FileStandardInfo, &standard, sizeof standard) ||
+        !GetFileInformationByHandleEx(h, FileIdInfo, &id, sizeof id)) {
+      return s;
+    }
+    attributes = basic.FileAttributes;
+    written = AsFileTime(basic.LastWriteTime);
+    s.size = standard.EndOfFile.QuadPart;
+    // The 32-bit serial number is the low half of the 64-bit one, and the 64-bit file number the
+    // low half of the 128-bit one, as the call above gives them.
+    s.device = id.VolumeSerialNumber & 0xFFFFFFFFu;
+    std::memcpy(&s.inode, id.FileId.Identifier, sizeof s.inode);
+  }
   s.exists = true;
-  const DWORD attributes = info.dwFileAttributes;
   DWORD tag = 0;
   if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     FILE_ATTRIBUTE_TAG_INFO tagInfo;
@@ -161,24 +334,16 @@ FileStat StatOfHandle(HANDLE h) {
   s.isDir = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && !s.isLink;
   s.isRegular = !s.isDir && !s.isLink && GetFileType(h) == FILE_TYPE_DISK;
   s.readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-  FileTimeToSeconds(info.ftLastWriteTime, s.mtimeSec, s.mtimeNsec);
-  FILE_BASIC_INFO basic;
-  if (GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic)) {
-    FILETIME change;
-    change.dwLowDateTime = static_cast<DWORD>(basic.ChangeTime.QuadPart & 0xFFFFFFFF);
-    change.dwHighDateTime = static_cast<DWORD>(basic.ChangeTime.QuadPart >> 32);
-    FileTimeToSeconds(change, s.ctimeSec, s.ctimeNsec);
+  FileTimeToSeconds(written, s.mtimeSec, s.mtimeNsec);
+  if (hasBasic) {
+    FileTimeToSeconds(AsFileTime(basic.ChangeTime), s.ctimeSec, s.ctimeNsec);
   } else {
     s.ctimeSec = s.mtimeSec;
     s.ctimeNsec = s.mtimeNsec;
   }
-  s.size = static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) |
-                                     info.nFileSizeLow);
   // Permission bits as a POSIX reader expects them: the read-only attribute takes the write bits.
   s.mode = s.readOnly ? 0444 : 0666;
   if (s.isDir) s.mode |= 0111;
-  s.device = info.dwVolumeSerialNumber;
-  s.inode = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
   return s;
 }
 
@@ -204,7 +369,20 @@ FileStat StatOfPath(const std::wstring& path, bool followLink) {
   return s;
 }
 
-bool DeleteThroughHandle(HANDLE h) {
+bool DeleteThroughHandle(HANDLE h, bool readOnlyChecked) {
+  // POSIX semantics take the name away now rather than when the last handle closes: a file held
+  // by another program no longer keeps its name, nor its folder from being removed.
+  FILE_DISPOSITION_INFO_EX extended{FILE_DISPOSITION_FLAG_DELETE |
+                                    FILE_DISPOSITION_FLAG_POSIX_SEMANTICS};
+  if (readOnlyChecked) extended.Flags |= FILE_DISPOSITION_FLAG_IGNORE_READONLY_ATTRIBUTE;
+  if (SetFileInformationByHandle(h, kFileDispositionInfoEx, &extended, sizeof extended)) {
+    return true;
+  }
+  // A file system without them (FAT, many network shares), or a Windows too old for them (1607
+  // for the semantics, 1809 for the attribute), refuses the request itself: the name then goes
+  // when the last handle closes, and the system checks the attribute again.
+  const DWORD error = GetLastError();
+  if (error != ERROR_INVALID_PARAMETER && error != ERROR_NOT_SUPPORTED) return false;
   // Set by position: the member's name went through the system's DeleteFile macro.
   FILE_DISPOSITION_INFO disposition{TRUE};
   return SetFileInformationByHandle(h, FileDispositionInfo, &disposition, sizeof disposition) != 0;

@@ -1,6 +1,7 @@
 // What the Windows sources share: the HANDLE inside a UniqueHandle, UTF-8 names turned into the
 // wide long form the system takes (and back), one look-up of an open handle, and file times.
-// Names are UTF-8 everywhere else; they are converted here, at the system call, and nowhere else.
+// Names are UTF-8 everywhere else (WTF-8 for the rare name that holds a surrogate alone); they are
+// converted here, at the system call, and nowhere else.
 #ifndef QUERNEL_PLATFORM_WINDOWS_NATIVE_WINDOWS_H_
 #define QUERNEL_PLATFORM_WINDOWS_NATIVE_WINDOWS_H_
 
@@ -11,10 +12,12 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#include <winternl.h>
 // Folder::DeleteFile is ours: the system's macro would rename it in these sources only.
 #undef DeleteFile
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,15 +42,23 @@ struct NativeAccess {
   // has no handle to act through.
   static bool OnDisk(const Folder& f) { return f.handle_.valid(); }
   static UniqueHandle& Handle(Folder& f) { return f.handle_; }
-  static const std::string& Path(const Folder& f) { return f.path_; }
-  static std::string& PathRef(Folder& f) { return f.path_; }
   static HANDLE Get(const TemporaryFile& t) { return Get(t.handle_); }
   static UniqueHandle& Handle(RunLock& l) { return l.handle_; }
 };
 
-// UTF-16 of UTF-8 text; nullopt for bytes that are not UTF-8, which name no file.
+// Owns the T (or array of T) the system allocated for the caller with LocalAlloc
+// (CommandLineToArgvW's array, FormatMessage's text) and frees it once.
+struct LocalFreer {
+  void operator()(void* memory) const { LocalFree(memory); }
+};
+template <class T>
+using LocalMemory = std::unique_ptr<T, LocalFreer>;
+
+// UTF-16 of the program's text: UTF-8, or WTF-8 where a name holds a surrogate alone
+// (common/wtf8.h); nullopt for bytes that are neither, which name no file.
 std::optional<std::wstring> Widen(std::string_view text);
-// UTF-8 of UTF-16 text (an unpaired surrogate becomes U+FFFD).
+// The program's text of UTF-16 text: UTF-8, WTF-8 for a surrogate alone, so that Widen gives the
+// very same name back.
 std::string Narrow(std::wstring_view text);
 
 // The path as the wide calls take it: absolute, tidied by the system, in the "\\?\" form that
@@ -70,8 +81,44 @@ std::string FinalPathOf(HANDLE h);
 // ("\\", "/"), a drive or stream colon, or a NUL byte.
 bool IsOneName(const std::string& name);
 
-// The long-form path of `name` inside the open folder `dir`; nullopt when the folder is not open
-// or `name` is not one name.
+// Every sharing mode: others may read, write, rename and delete meanwhile.
+inline constexpr ULONG kAllSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// How OpenInFolder opens a name inside a folder, in the system's own terms (NtCreateFile): the
+// access asked for, the sharing left to others, the disposition (FILE_OPEN, FILE_CREATE), the
+// options (FILE_DIRECTORY_FILE, FILE_NON_DIRECTORY_FILE, FILE_OPEN_REPARSE_POINT...) and the
+// attributes of a file it creates.
+struct ChildOpen {
+  ACCESS_MASK access = 0;
+  ULONG sharing = kAllSharing;
+  ULONG disposition = FILE_OPEN;
+  ULONG options = 0;
+  ULONG attributes = 0;
+};
+
+// Opens or creates `name` inside the open folder `dir`, relative to the folder's handle: no path
+// is built from the folder's, so that the folder acted in is the one held, whatever became of its
+// path meanwhile, and no depth is out of reach. Synchronous, SYNCHRONIZE and FILE_READ_ATTRIBUTES
+// always asked for; names matched without regard to case, as the wide calls match them. Invalid,
+// with the system's error as GetLastError gives it, when the folder is not open on the disk,
+// `name` is not one name, or the system refuses.
+UniqueHandle OpenInFolder(const Folder& dir, const std::string& name, const ChildOpen& how);
+
+// One look-up of `name` inside `dir`, relative to its handle, following a link or not. A file that
+// the system lets no one open, not even for its attributes (the paging file), is looked up in the
+// folder's own listing. `attributes`, when given, receives the name's attribute word
+// (INVALID_FILE_ATTRIBUTES when it is missing).
+FileStat StatOfChild(const Folder& dir, const std::string& name, bool followLink,
+                     DWORD* attributes = nullptr);
+
+// Gives the file open as `h` (with DELETE access) the name `name` inside the open folder `dir`,
+// relative to the folder's handle; `replace` lets it take the place of a file of that name. 0,
+// else the system's error.
+DWORD RenameInto(HANDLE h, const Folder& dir, const std::string& name, bool replace);
+
+// The long-form path of `name` inside the open folder `dir`, from the path the system gives the
+// folder now; nullopt when the folder is not open or `name` is not one name. Only for the calls
+// that take nothing but paths (MoveFileExW); everything else is reached through OpenInFolder.
 std::optional<std::wstring> ChildPath(const Folder& dir, const std::string& name);
 
 // Opens `path` for a look-up only (attributes and times; no content is read, so no sharing mode of
@@ -80,6 +127,8 @@ UniqueHandle OpenForLookUp(const std::wstring& path, bool followLink, DWORD extr
 
 // What the system tells of an open handle.
 FileStat StatOfHandle(HANDLE h);
+// The attribute word of what `h` is open on; INVALID_FILE_ATTRIBUTES when it cannot be read.
+DWORD AttributesOf(HANDLE h);
 // One look-up of `path`, through a handle where the system gives one, else by its attributes.
 FileStat StatOfPath(const std::wstring& path, bool followLink);
 
@@ -87,8 +136,12 @@ FileStat StatOfPath(const std::wstring& path, bool followLink);
 // links. Other reparse points (deduplicated or cloud files) are the files they hold.
 bool IsLinkTag(DWORD attributes, DWORD reparseTag);
 
-// Deletes what `h` is open on (it was opened with DELETE access). False with the system's error.
-bool DeleteThroughHandle(HANDLE h);
+// Deletes what `h` is open on (it was opened with DELETE access): its name goes at once, even
+// while another program holds it open (an indexer, an antivirus), where the file system can;
+// elsewhere when the last handle closes. `readOnlyChecked`: the caller has found the file not
+// read-only, or has decided so; the attribute is then not checked again. False with the system's
+// error.
+bool DeleteThroughHandle(HANDLE h, bool readOnlyChecked = false);
 
 // The system's 100-nanosecond ticks since 1601 and seconds since 1970, both ways.
 void FileTimeToSeconds(const FILETIME& ft, std::int64_t& seconds, std::int64_t& nanoseconds);

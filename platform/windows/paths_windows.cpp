@@ -6,6 +6,8 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include <memory>
+
 namespace quernel::platform {
 
 namespace internal {
@@ -54,13 +56,20 @@ std::string ExecutableDir() {
 
 namespace {
 
+// Frees once what the shell allocated for the caller with CoTaskMemAlloc.
+struct CoTaskFreer {
+  void operator()(void* memory) const { CoTaskMemFree(memory); }
+};
+
 // A folder the system knows by its id, without trailing delimiter but a drive root's; empty when
 // the system has none.
 std::string KnownFolder(const KNOWNFOLDERID& id, DWORD flags) {
-  PWSTR folder = nullptr;
+  PWSTR given = nullptr;
+  const HRESULT found = SHGetKnownFolderPath(id, flags, nullptr, &given);
+  // Freed whether the call succeeded or not, as the system asks.
+  const std::unique_ptr<wchar_t, CoTaskFreer> folder(given);
   std::string result;
-  if (SHGetKnownFolderPath(id, flags, nullptr, &folder) == S_OK) result = Narrow(folder);
-  CoTaskMemFree(folder);
+  if (found == S_OK && folder) result = Narrow(folder.get());
   while (result.size() > 3 && result.back() == kPathDelim) result.pop_back();
   return result;
 }

@@ -144,6 +144,8 @@ ProgramResult RunProgram(const std::string& program, const std::string& paramete
     result.dosError = ErrorCode(GetLastError());
     return result;
   }
+  const UniqueHandle process = NativeAccess::Adopt(info.hProcess);
+  UniqueHandle thread = NativeAccess::Adopt(info.hThread);
   UniqueHandle job = NewJob();
   // Without a job (the system refused one) the program still runs; a stop then ends it alone.
   if (job.valid() && !AssignProcessToJobObject(NativeAccess::Get(job), info.hProcess)) {
@@ -151,14 +153,11 @@ ProgramResult RunProgram(const std::string& program, const std::string& paramete
   }
   const HANDLE jobHandle = job.valid() ? NativeAccess::Get(job) : nullptr;
   if (ResumeThread(info.hThread) == static_cast<DWORD>(-1)) {
-    const DWORD error = GetLastError();
+    result.dosError = ErrorCode(GetLastError());
     TerminateProcess(info.hProcess, kStoppedExitCode);
-    CloseHandle(info.hThread);
-    CloseHandle(info.hProcess);
-    result.dosError = ErrorCode(error);
     return result;
   }
-  CloseHandle(info.hThread);
+  (void)thread.Reset();  // the program runs: its first thread is no longer needed
   if (jobHandle != nullptr) AddProgramJob(jobHandle);
   const bool waited =
       stop != nullptr
@@ -172,7 +171,6 @@ ProgramResult RunProgram(const std::string& program, const std::string& paramete
   result.ran = true;
   result.exitCode =
       waited && GetExitCodeProcess(info.hProcess, &code) ? static_cast<std::int32_t>(code) : -1;
-  CloseHandle(info.hProcess);
   return result;
 }
 

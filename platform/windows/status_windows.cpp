@@ -37,6 +37,8 @@ ErrorKind KindOfSystemCode(std::int64_t code) {
       return ErrorKind::kInUse;
     case ERROR_FILENAME_EXCED_RANGE:
       return ErrorKind::kNameTooLong;
+    case ERROR_INVALID_NAME:  // a name the handle-relative open refuses before the system sees it
+      return ErrorKind::kInvalidName;
     case ERROR_TOO_MANY_OPEN_FILES:
       return ErrorKind::kTooManyOpen;
     case ERROR_CRC:

@@ -30,22 +30,6 @@ CommitStatus Refusal(const Folder& dir, const std::string& name) {
   return CommitStatus::kOk;
 }
 
-// Gives the file open as `h` the name `path`, through the handle itself, so that nothing can take
-// the file away between its last write and its naming. The system reads `path` as the wide calls
-// read a path (the long form of the folder held open, and the name).
-DWORD RenameThroughHandle(HANDLE h, const std::wstring& path, bool replace) {
-  std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + path.size() * sizeof(wchar_t));
-  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-  info->ReplaceIfExists = replace ? TRUE : FALSE;
-  info->RootDirectory = nullptr;
-  info->FileNameLength = static_cast<DWORD>(path.size() * sizeof(wchar_t));
-  std::copy(path.begin(), path.end(), info->FileName);
-  if (SetFileInformationByHandle(h, FileRenameInfo, info, static_cast<DWORD>(buffer.size()))) {
-    return 0;
-  }
-  return GetLastError();
-}
-
 bool SetAttributes(HANDLE h, DWORD attributes) {
   FILE_BASIC_INFO basic{};  // zero times leave the times as they are
   basic.FileAttributes = attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
@@ -63,15 +47,15 @@ TemporaryFile TemporaryFile::Create(const Folder& dir, std::uint32_t mode, bool 
   if (FirstVisit(dir)) RemoveStaleTemporaries(dir);
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = internal::HiddenTemporaryName();
-    const std::optional<std::wstring> p = ChildPath(dir, name);
-    if (!p) return t;
     // Held without delete sharing for as long as it is open: a cleaner cannot remove the file of
     // a living writer, and a dead writer's handle is gone with it. DELETE access lets the file be
     // renamed and discarded through this handle.
-    HANDLE h = CreateFileW(p->c_str(), GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES,
-                           FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
-    if (h != INVALID_HANDLE_VALUE) {
-      t.handle_ = NativeAccess::Adopt(h);
+    UniqueHandle h =
+        OpenInFolder(dir, name,
+                     ChildOpen{FILE_GENERIC_WRITE | DELETE, FILE_SHARE_READ, FILE_CREATE,
+                               FILE_NON_DIRECTORY_FILE, FILE_ATTRIBUTE_HIDDEN});
+    if (h.valid()) {
+      t.handle_ = std::move(h);
       t.dir_ = &dir;
       t.name_ = std::move(name);
       // Owner-write clear: the new file is read-only once named, as the POSIX bits would say.
@@ -108,9 +92,9 @@ bool TemporaryFile::SetPermissions(std::uint32_t mode) {
   if (!ok()) return false;
   // Windows keeps one bit of them: the read-only attribute, which the owner-write bit stands for.
   // Writes through the open handle go on; the attribute only refuses later opens for writing.
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(NativeAccess::Get(handle_), &info)) return false;
-  DWORD attributes = info.dwFileAttributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL);
+  DWORD attributes = AttributesOf(NativeAccess::Get(handle_));
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  attributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL);
   attributes = (mode & 0200) == 0 ? (attributes | FILE_ATTRIBUTE_READONLY)
                                   : (attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
   return SetAttributes(NativeAccess::Get(handle_), attributes);
@@ -119,9 +103,7 @@ bool TemporaryFile::SetPermissions(std::uint32_t mode) {
 bool TemporaryFile::Sync() { return ok() && FlushFileBuffers(NativeAccess::Get(handle_)) != 0; }
 
 CommitStatus TemporaryFile::Commit(const std::string& name, bool replace) {
-  const std::optional<std::wstring> target =
-      dir_ != nullptr ? ChildPath(*dir_, name) : std::optional<std::wstring>();
-  if (!ok() || !target) {
+  if (!ok() || dir_ == nullptr || !IsOneName(name)) {
     Discard();
     return CommitStatus::kFailed;
   }
@@ -137,14 +119,16 @@ CommitStatus TemporaryFile::Commit(const std::string& name, bool replace) {
   }
   // The file shows under its name as an ordinary file: no longer hidden, read-only if it was made
   // so.
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(h, &info) ||
-      !SetAttributes(h, (info.dwFileAttributes &
-                         ~static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NORMAL)) |
-                            FILE_ATTRIBUTE_ARCHIVE)) {
+  const DWORD attributes = AttributesOf(h);
+  if (attributes == INVALID_FILE_ATTRIBUTES ||
+      !SetAttributes(
+          h, (attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NORMAL)) |
+                 FILE_ATTRIBUTE_ARCHIVE)) {
     return fail(CommitStatus::kFailed);
   }
-  const DWORD error = RenameThroughHandle(h, *target, replace);
+  // Through the handle itself, so that nothing can take the file away between its last write
+  // and its naming; into the folder held, whatever became of its path.
+  const DWORD error = RenameInto(h, *dir_, name, replace);
   if (error != 0) {
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
       return fail(replace ? CommitStatus::kFailed : CommitStatus::kTargetExists);
@@ -174,13 +158,11 @@ namespace {
 // Whether `name` of `dir` is a temporary file that no living writer holds; removed when asked.
 bool Stale(const Folder& dir, const std::string& name, bool remove) {
   if (!NativeAccess::OnDisk(dir) || !IsTemporaryName(name)) return false;
-  const std::optional<std::wstring> p = ChildPath(dir, name);
-  if (!p) return false;
   // A living writer shares no delete access: the open fails while it holds the file.
-  const UniqueHandle h = NativeAccess::Adopt(
-      CreateFileW(p->c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
-                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                  FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  const UniqueHandle h =
+      OpenInFolder(dir, name,
+                   ChildOpen{DELETE | FILE_WRITE_ATTRIBUTES, kAllSharing, FILE_OPEN,
+                             FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT});
   if (!h.valid()) return false;
   const FileStat s = StatOfHandle(NativeAccess::Get(h));
   if (!s.exists || !s.isRegular) return false;

@@ -128,6 +128,35 @@ TEST_F(CliTest, HelpInFrench) {
   }
 }
 
+// The folders named as the system names them: on Windows, as the window and the installer do.
+TEST_F(CliTest, HelpNamesTheFoldersAsTheSystemDoes) {
+  const std::string aide = TexteAide();
+#ifdef _WIN32
+  const std::vector<std::string> presents = {
+      "du dossier de données de l'utilisateur\n  (%LOCALAPPDATA%\\quernel\\). Il est remplacé",
+      "l'utilisateur (%LOCALAPPDATA%\\quernel\\Tâches).\n",
+      "le dossier \"Tâches\\favorites\" de la\n",
+      "(dossier\n      absent, disque plein, fichier en lecture seule...).\n",
+  };
+  const std::vector<std::string> absents = {"XDG_DATA_HOME", ".local/share", "/tmp", "Tâches/"};
+#else
+  const std::vector<std::string> presents = {
+      "($XDG_DATA_HOME/quernel/, ou ~/.local/share/quernel/ si la variable n'est pas\n  définie). "
+      "Il est remplacé",
+      "l'utilisateur ($XDG_DATA_HOME/quernel/Tâches, ou ~/.local/share/quernel/Tâches).\n",
+      "le dossier \"Tâches/favorites\" de la\n",
+      "comme /tmp, qui n'est pas suivi...).\n",
+  };
+  const std::vector<std::string> absents = {"LOCALAPPDATA", "\\"};
+#endif
+  for (const std::string& texte : presents) {
+    EXPECT_NE(aide.find(texte), std::string::npos) << texte;
+  }
+  for (const std::string& texte : absents) {
+    EXPECT_EQ(aide.find(texte), std::string::npos) << texte;
+  }
+}
+
 TEST_F(CliTest, UsageErrors) {
   const std::string f = dir.WriteFile("t.txt", "CreateDirUTF8|" + dir.Path("fait"));
   const struct {

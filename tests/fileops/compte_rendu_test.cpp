@@ -17,7 +17,7 @@ using test::Exists;
 using test::ScopedTempDir;
 using Lignes = std::vector<std::string>;
 
-TEST(VisibleTest, ControlBytesShownOthersKept) {
+TEST(VisibleTest, ControlBytesAndBytesOfNoCharacterShownOthersKept) {
   const struct {
     std::string texte;
     std::string attendu;
@@ -34,8 +34,19 @@ TEST(VisibleTest, ControlBytesShownOthersKept) {
       {"\x7f", "\\x7f"},
       {" ~", " ~"},                                            // 0x20 and 0x7E are printable
       {"Tâches été \xe2\x82\xac", "Tâches été \xe2\x82\xac"},  // UTF-8 as it stands
-      {"\x80\xff", "\x80\xff"},              // any byte from 0x80, even outside UTF-8
-      {"C:\\Dossier\\n", "C:\\Dossier\\n"},  // the backslash is a delimiter
+      {"\xf0\x9f\x98\x80 \xf4\x8f\xbf\xbf", "\xf0\x9f\x98\x80 \xf4\x8f\xbf\xbf"},
+      // Bytes of no character: each shown, so that the name cannot pass for another.
+      {"\x80\xff", "\\x80\\xff"},
+      {"caf\xe9.txt", "caf\\xe9.txt"},          // another encoding than UTF-8
+      {"a\xed\xa0\x80z", "a\\xed\\xa0\\x80z"},  // a Windows surrogate alone, in WTF-8
+      {"\xed\xb0\x80\xed\xa0\x80", "\\xed\\xb0\\x80\\xed\\xa0\\x80"},
+      {"\xc3", "\\xc3"},                             // cut short
+      {"\xc3\xa9\xc3", "\xc3\xa9\\xc3"},             //
+      {"\xe2\x82z", "\\xe2\\x82z"},                  //
+      {"\xc0\xaf", "\\xc0\\xaf"},                    // longer than needed
+      {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},  // beyond U+10FFFF
+      {"\xef\xbf\xbd", "\xef\xbf\xbd"},              // U+FFFD is a character like any
+      {"C:\\Dossier\\n", "C:\\Dossier\\n"},          // the backslash is a delimiter
       {"dit \"oui\"", "dit \"oui\""},
   };
   for (const auto& c : cas) {

@@ -169,12 +169,22 @@ TEST_F(Securite, AttributsNeSuiventPasUnDossierRemplaceParUnLien) {
   EXPECT_EQ(Rapport(), Lignes{"ERREUR: OteAttributs= " + t.Path("arbre/sub/ro")});
 }
 
-// Deeper than any path can name: every file is reached, and reported under its full name.
+// Deeper than any path can name: every file is reached, and reported under its full name. Paths of
+// about 4,900 bytes on POSIX; on Windows of about 33,000 characters, beyond the 32,767 UTF-16
+// units of the longest path the system takes.
 TEST_F(Securite, ArbreProfondCopieEtSupprimeEnEntier) {
+#ifdef _WIN32
+  // wine renames and deletes by the whole path, which its Unix side names only up to 4,096
+  // bytes: there paths of about 3,000, still far beyond the 260 characters of old Windows calls.
+  const bool wine = test::RunningUnderWine();
+  const std::string nom(wine ? 60 : 240, 'p');
+  const int kProfondeur = wine ? 50 : 137;
+  const std::size_t kPlusLong = wine ? 3000 : 32767;
+#else
   const std::string nom(60, 'p');
-  // Paths of about 4,900 bytes; under wine, whose system below names none beyond 4,096 bytes,
-  // about 3,000, still far beyond the 260 characters of old Windows calls.
-  const int kProfondeur = test::RunningUnderWine() ? 50 : 80;
+  const int kProfondeur = 80;
+  const std::size_t kPlusLong = 4096;
+#endif
   test::MakeDeepChain(t.MakeDir("src"), kProfondeur, nom, "f.txt");
   const std::vector<std::string> attendus = test::DeepFiles(t.Path("src"));
   ASSERT_EQ(attendus.size(), static_cast<std::size_t>(kProfondeur));
@@ -184,7 +194,7 @@ TEST_F(Securite, ArbreProfondCopieEtSupprimeEnEntier) {
   EXPECT_EQ(test::DeepFiles(t.Path("dst")), attendus);
   const Lignes copie = Rapport();
   ASSERT_EQ(copie.size(), 2u * kProfondeur);  // a folder line and a copy line per level
-  EXPECT_GT(copie.back().size(), test::RunningUnderWine() ? 2u * 3000 : 2u * 4096);
+  EXPECT_GT(copie.back().size(), 2 * kPlusLong);
 
   EXPECT_TRUE(SupprimeFichiers(ctx, t.Path("dst"), true, "*", "TousAges"));
   EXPECT_EQ(sortie.lignes.back(), std::to_string(kProfondeur) + " fichiers supprimés");

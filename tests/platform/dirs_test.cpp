@@ -157,6 +157,23 @@ TEST(DeleteDirectoryTest, AFileGivenAsTheFolderHasNoEntries) {
   EXPECT_EQ(test::ReadFileBytes(f), "x");
 }
 
+// A file that another program holds open, letting it be deleted (an indexer, an antivirus), loses
+// its name at once: it keeps neither its folder nor the folders above it from going.
+TEST(DeleteDirectoryTest, AFileHeldElsewhereKeepsNoFolder) {
+  if (test::RunningUnderWine()) {
+    GTEST_SKIP() << "wine has no deletion with POSIX semantics (FileDispositionInfoEx answers "
+                    "ERROR_INVALID_PARAMETER): a file held keeps its name there until it is "
+                    "closed, as on FAT; this case runs on a real Windows";
+  }
+  ScopedTempDir t;
+  t.WriteFile("cible/a.txt", "a");
+  test::HeldFile tenu(t.WriteFile("cible/sous/tenu.txt", "tenu"));
+  EXPECT_TRUE(DeleteDirectory(t.Path("cible"), false));
+  EXPECT_EQ(ListTree(t.path()), std::vector<std::string>{});
+  // Its holder still reads it: deleted is not truncated.
+  EXPECT_EQ(tenu.Content(), "tenu");
+}
+
 TEST(DeleteDirectoryTest, ReadOnlyFileStopsTheDeletion) {
   ScopedTempDir t;
   for (const char* nom : {"a", "b", "c", "d", "e", "f"}) t.WriteFile(std::string("cible/") + nom);
@@ -321,18 +338,25 @@ TEST(DeleteDirectoryTest, RefusesARoot) {
 namespace quernel::platform {
 namespace {
 
-// 300 levels, paths far beyond what the system can name, under a descriptor limit below the
-// depth: the whole tree goes, or nothing would prove the walk bounded.
+// 300 levels, paths far beyond what the system can name (on Windows beyond its 32,767 UTF-16
+// units), under a descriptor limit below the depth: the whole tree goes, or nothing would prove
+// the walk bounded.
 TEST(DeleteDirectoryTest, AnyDepthUnderALowDescriptorLimit) {
   test::ScopedTempDir t;
   const std::string racine = t.MakeDir("profond");
-  // wine passes every path to the system below it, which names none longer than 4,096 bytes:
-  // there the tree stays below that, and still far beyond the 260 characters of old Windows calls.
+#ifdef _WIN32
+  // wine deletes by the whole path, which its Unix side names only up to 4,096 bytes: there the
+  // tree stays below that, still far beyond the 260 characters of old Windows calls.
   const int profondeur = test::RunningUnderWine() ? 90 : 300;
-  test::MakeDeepChain(racine, profondeur, std::string(40, 'x'), "f");
+  const std::string nom(test::RunningUnderWine() ? 40 : 120, 'x');
+#else
+  const int profondeur = 300;
+  const std::string nom(40, 'x');
+#endif
+  test::MakeDeepChain(racine, profondeur, nom, "f");
   ASSERT_EQ(test::DeepFiles(racine).size(), static_cast<std::size_t>(profondeur));
 #ifdef _WIN32
-  // No descriptor limit to lower: the paths of 12,000 characters are what this case shows here.
+  // No descriptor limit to lower: the paths of 36,000 characters are what this case shows here.
   const bool vide = DeleteDirectory(racine, true).ok();
   const bool supprime = DeleteDirectory(racine, false).ok();
 #else

@@ -102,6 +102,31 @@ TEST(FolderDeleteFile, MemeContratQueDeleteFileUTF8) {
   EXPECT_FALSE(Folder().DeleteFile("a"));
 }
 
+// A file that another program holds open, letting it be deleted, loses its name at once: a new
+// file may take it straight away.
+TEST(DeleteFileUTF8, UnFichierTenuAilleursPerdSonNomAussitot) {
+  if (test::RunningUnderWine()) {
+    GTEST_SKIP() << "wine has no deletion with POSIX semantics (FileDispositionInfoEx answers "
+                    "ERROR_INVALID_PARAMETER): a file held keeps its name there until it is "
+                    "closed, as on FAT; this case runs on a real Windows";
+  }
+  ScopedTempDir t;
+  const Folder racine = Folder::Open(t.path());
+  ASSERT_TRUE(racine.ok());
+  for (const bool parChemin : {true, false}) {
+    const std::string nom = parChemin ? "par_chemin" : "par_dossier";
+    const std::string f = t.WriteFile(nom, "ancien");
+    test::HeldFile tenu(f);
+    EXPECT_TRUE(parChemin ? DeleteFileUTF8(f) : racine.DeleteFile(nom)) << nom;
+    EXPECT_EQ(test::ListTree(t.path()), std::vector<std::string>{}) << nom;
+    t.WriteFile(nom, "nouveau");
+    EXPECT_EQ(test::ReadFileBytes(f), "nouveau") << nom;
+    // Its holder still reads it: deleted is not truncated.
+    EXPECT_EQ(tenu.Content(), "ancien") << nom;
+    ASSERT_TRUE(DeleteFileUTF8(f)) << nom;
+  }
+}
+
 #ifdef _WIN32
 
 // The attributes the system keeps: read-only, hidden, folder, link; a leading dot means nothing.

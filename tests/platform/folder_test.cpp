@@ -183,6 +183,36 @@ TEST(Folder, CreeEtRetireUnSousDossier) {
 
 #ifdef _WIN32
 
+// A name holding a surrogate alone, which Windows allows, is listed under a name that reaches that
+// very file again: never the name of another (the one with U+FFFD in its place), nor none.
+TEST(Folder, UnNomAvecUnSurrogatSeulDesigneSonFichier) {
+  ScopedTempDir t;
+  if (!test::WriteFileUtf16Name(t.path(), L"a\xD800.txt", "seul")) {
+    if (test::RunningUnderWine()) {
+      GTEST_SKIP() << "wine names no file with a surrogate alone (its Unix side keeps names in "
+                      "UTF-8): this case runs on a real Windows";
+    }
+    FAIL() << "the system refused a name with a surrogate alone";
+  }
+  ASSERT_TRUE(test::WriteFileUtf16Name(t.path(), L"a\xFFFD.txt", "remplacement"));
+  const std::string seul = "a\xED\xA0\x80.txt";  // U+D800 in WTF-8
+  const std::string remplacement = "a\xEF\xBF\xBD.txt";
+  const Folder d = Folder::Open(t.path());
+  std::vector<DirEntry> e;
+  ASSERT_TRUE(d.Read(e));
+  EXPECT_EQ(Noms(e, EntryType::File), (std::vector<std::string>{seul, remplacement}));
+  const FileStat s = d.Stat(seul, false);
+  const FileStat r = d.Stat(remplacement, false);
+  EXPECT_EQ(s.size, 4);
+  EXPECT_EQ(r.size, 12);
+  EXPECT_NE(s.inode, r.inode);
+  // A pair of surrogates written apart has a form of its own: it names no file.
+  EXPECT_FALSE(d.Stat("a\xED\xA0\x80\xED\xB0\x80.txt", false).exists);
+  EXPECT_TRUE(d.DeleteFile(seul));
+  EXPECT_FALSE(test::ExistsUtf16Name(t.path(), L"a\xD800.txt"));
+  EXPECT_EQ(test::ReadFileUtf16Name(t.path(), L"a\xFFFD.txt"), "remplacement");
+}
+
 TEST(Folder, RacineDuSystemeDeFichiers) {
   ScopedTempDir t;
   const std::string lecteur = t.path().substr(0, 2);  // "C:"

@@ -2,13 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-#undef DeleteFile
-#else
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,6 +32,9 @@ static_assert(std::is_constructible_v<FolderCursor, Folder&> &&
 static_assert(!std::is_constructible_v<FolderCursor, Folder> &&
               !std::is_constructible_v<FolderCursor, const Folder> &&
               !std::is_constructible_v<FolderCursor, Folder, std::size_t>);
+std::filesystem::path U8(const std::string& s) {
+  return std::filesystem::path(std::u8string(s.begin(), s.end()));
+}
 
 #ifndef _WIN32
 // Lowers the process's limit of open descriptors for one test.
@@ -152,14 +149,18 @@ TEST(WalkTree, StopsWhenAskedOrWhenTheVisitorSays) {
   EXPECT_EQ(WalkTree(Folder::Open(t.Path("absent")), first), WalkResult::kRootUnreadable);
 }
 
-// A tree deeper than paths can name (over 4,096 bytes) is walked whole, under a descriptor limit
-// far below its depth.
+// A tree deeper than paths can name is walked whole, under a descriptor limit far below its
+// depth: over 4,096 bytes on POSIX; on Windows over the 32,767 UTF-16 units of the longest path
+// the system takes, which wine passes too.
 TEST(WalkTree, AnyDepthWithFewDescriptors) {
   ScopedTempDir t;
+#ifdef _WIN32
+  const std::string name(200, 'd');
+  constexpr int kDepth = 170;
+#else
   const std::string name(60, 'd');
-  // Under wine the system below names no path beyond 4,096 bytes: a tree past the 260 characters
-  // of old Windows calls there.
-  const int kDepth = test::RunningUnderWine() ? 60 : 120;
+  constexpr int kDepth = 120;
+#endif
   test::MakeDeepChain(t.path(), kDepth, name, "f");
   const Folder root = Folder::Open(t.path());
   class Counter : public TreeVisitor {
@@ -181,7 +182,7 @@ TEST(WalkTree, AnyDepthWithFewDescriptors) {
   // No descriptor limit to lower; the bound of open folders is FolderCursor's own test.
   EXPECT_EQ(WalkTree(root, counter, nullptr, 8), WalkResult::kDone);
   EXPECT_EQ(counter.files, kDepth);
-  EXPECT_GT(counter.longest, test::RunningUnderWine() ? 3000u : 4096u);
+  EXPECT_GT(counter.longest, 32767u);
 #else
   DescriptorLimit limit(32);
   ASSERT_TRUE(limit.ok());
@@ -219,30 +220,46 @@ TEST(FolderCursor, ReachesBelowTheRootOnlyThroughRealFolders) {
   EXPECT_NE(cursor.Reach("d"), nullptr);
 }
 
-#ifdef _WIN32
-
-// Once reached, a folder is held so that no one can rename or remove it, nor swap a link in for
-// it, for as long as the cursor holds it.
-TEST(FolderCursor, AFolderHeldCannotBeSwapped) {
+// A folder renamed after it was listed, and another put in its place under its name, does not
+// redirect what is done to the entries listed: they are acted on in the folder listed, the one
+// held, and the newcomer's files of the same names are left alone.
+TEST(WalkTree, AFolderSwappedAfterItsListingRedirectsNothing) {
   ScopedTempDir t;
-  t.WriteFile("arbre/sub/f.txt", "dedans");
+  t.WriteFile("arbre/sub/a.txt", "liste");
+  t.WriteFile("arbre/sub/b.txt", "liste");
   const Folder root = Folder::Open(t.Path("arbre"));
-  FolderCursor cursor(root);
-  ASSERT_NE(cursor.Reach("sub"), nullptr);
-  const auto large = [](const std::string& s) {
-    return std::filesystem::path(std::u8string(s.begin(), s.end())).wstring();
-  };
-  EXPECT_FALSE(
-      MoveFileExW(large(t.Path("arbre/sub")).c_str(), large(t.Path("arbre/ancien")).c_str(), 0));
-  EXPECT_FALSE(RemoveDirectoryW(large(t.Path("arbre/sub")).c_str()));
-  EXPECT_TRUE(test::Exists(t.Path("arbre/sub/f.txt")));
-  // Let go, it can be.
-  ASSERT_NE(cursor.Reach(""), nullptr);
-  EXPECT_TRUE(
-      MoveFileExW(large(t.Path("arbre/sub")).c_str(), large(t.Path("arbre/ancien")).c_str(), 0));
-}
+  class Swapper : public TreeVisitor {
+   public:
+    explicit Swapper(ScopedTempDir& t) : t_(t) {}
+    Next Entry(const Folder& dir, std::string_view rel, const DirEntry& e) override {
+      if (!swapped) {
+        std::error_code ec;
+        std::filesystem::rename(U8(t_.Path("arbre/sub")), U8(t_.Path("arbre/ancien")), ec);
+        swapped = !ec;
+        t_.WriteFile("arbre/sub/a.txt", "nouveau");
+        t_.WriteFile("arbre/sub/b.txt", "nouveau");
+      }
+      if (!rel.empty() && dir.DeleteFile(e.name)) ++deleted;
+      return Next::kGoOn;
+    }
+    bool swapped = false;
+    int deleted = 0;
 
-#else
+   private:
+    ScopedTempDir& t_;
+  } swapper(t);
+  EXPECT_EQ(WalkTree(root, swapper), WalkResult::kDone);
+  ASSERT_TRUE(swapper.swapped) << "the folder walked could not be renamed";
+  EXPECT_EQ(swapper.deleted, 2);
+  EXPECT_EQ(test::ReadFileBytes(t.Path("arbre/sub/a.txt")), "nouveau");
+  EXPECT_EQ(test::ReadFileBytes(t.Path("arbre/sub/b.txt")), "nouveau");
+  // wine 8 takes nothing away through a handle whose folder was renamed after it was opened: the
+  // files listed stay there, and only a real Windows shows them gone.
+  if (!test::RunningUnderWine()) {
+    EXPECT_EQ(test::ListTree(t.Path("arbre")),
+              (std::vector<std::string>{"ancien/", "sub/", "sub/a.txt", "sub/b.txt"}));
+  }
+}
 
 // Once reached, a folder stays the one reached even when its name is given to a link: the
 // cursor never walks the path again while it holds the folder.
@@ -253,7 +270,9 @@ TEST(FolderCursor, AFolderSwappedForALinkIsNotFollowed) {
   const Folder root = Folder::Open(t.Path("arbre"));
   FolderCursor cursor(root);
   ASSERT_NE(cursor.Reach("sub"), nullptr);
-  ASSERT_EQ(rename(t.Path("arbre/sub").c_str(), t.Path("arbre/ancien").c_str()), 0);
+  std::error_code ec;
+  std::filesystem::rename(U8(t.Path("arbre/sub")), U8(t.Path("arbre/ancien")), ec);
+  ASSERT_FALSE(ec) << ec.message();
   QUERNEL_MAKE_LINK(t.Path("dehors"), t.Path("arbre/sub"));
   const Folder* held = cursor.Reach("sub");
   ASSERT_NE(held, nullptr);
@@ -264,8 +283,6 @@ TEST(FolderCursor, AFolderSwappedForALinkIsNotFollowed) {
   ASSERT_NE(cursor.Reach(""), nullptr);
   EXPECT_EQ(cursor.Reach("sub"), nullptr);
 }
-
-#endif  // _WIN32
 
 TEST(FolderCursor, HoldsABoundedNumberOfFoldersAtAnyDepth) {
   ScopedTempDir t;

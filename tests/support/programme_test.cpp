@@ -28,6 +28,12 @@
 //                                      (N its own number) or "refuse N" (N the holder's), waits
 //                                      until GO exists, then ends at once without giving the lock
 //                                      back: with 0, or with `tue` as a killed program does
+//   programme_test console PAGE FILE COMMAND
+//                                      (Windows, started with a console of its own) sets the
+//                                      console's output code page to PAGE, runs the command
+//                                      line COMMAND in that console, and once it ended writes
+//                                      the console's output code page to FILE; ends with
+//                                      COMMAND's status
 // Arguments and file contents are UTF-8.
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN
@@ -249,6 +255,26 @@ int main(int argc, char** argv) {
     if (command == "lache" || written != 0) return written;
     Dort();
   }
+#ifdef _WIN32
+  if (command == "console" && args.size() == 4) {
+    if (!SetConsoleOutputCP(static_cast<UINT>(std::stoul(args[1])))) return 106;
+    std::wstring line = U8Path(args[3]).wstring();
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &info)) {
+      return 107;
+    }
+    DWORD status = 108;
+    WaitForSingleObject(info.hProcess, INFINITE);
+    GetExitCodeProcess(info.hProcess, &status);
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    if (Write(args[2], std::to_string(GetConsoleOutputCP())) != 0) return 100;
+    return static_cast<int>(status);
+  }
+#endif
   if (command == "dort" && args.size() >= 2) {
     if (args.size() == 3 && args[2] == "tenace") Tenace();
     if (Write(args[1], "") != 0) return 100;

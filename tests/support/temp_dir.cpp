@@ -8,6 +8,7 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#include <winternl.h>
 #undef DeleteFile
 #else
 #include <dirent.h>
@@ -80,31 +81,160 @@ std::wstring LongPath(const std::string& path) {
   return L"\\\\?\\" + w;
 }
 
-// Removes everything inside `dir` and the folder itself, read-only entries included, never
-// through a link.
-void RemoveDeep(const std::wstring& dir) {
-  WIN32_FIND_DATAW d;
-  HANDLE find = FindFirstFileW((dir + L"\\*").c_str(), &d);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      const std::wstring name = d.cFileName;
-      if (name == L"." || name == L"..") continue;
-      const std::wstring child = dir + L"\\" + name;
-      SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-      const bool folder = (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-      const bool link = (d.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-      if (folder && !link) {
-        RemoveDeep(child);
-      } else if (folder) {
-        RemoveDirectoryW(child.c_str());
-      } else {
-        DeleteFileW(child.c_str());
-      }
-    } while (FindNextFileW(find, &d));
-    FindClose(find);
+// The test support's own way down a tree: each folder and file opened relative to the folder that
+// holds it (NtCreateFile with the folder's handle as root), so that no path is built and no depth
+// is out of reach; apart from the program's code under test.
+
+// Owns one HANDLE of the system.
+class Owned {
+ public:
+  explicit Owned(HANDLE h = nullptr) : h_(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
+  ~Owned() {
+    if (h_ != nullptr) CloseHandle(h_);
   }
-  SetFileAttributesW(dir.c_str(), FILE_ATTRIBUTE_NORMAL);
-  RemoveDirectoryW(dir.c_str());
+  Owned(Owned&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
+  Owned& operator=(Owned&& o) noexcept {
+    if (this != &o) {
+      if (h_ != nullptr) CloseHandle(h_);
+      h_ = std::exchange(o.h_, nullptr);
+    }
+    return *this;
+  }
+  HANDLE get() const { return h_; }
+  explicit operator bool() const { return h_ != nullptr; }
+
+ private:
+  HANDLE h_;
+};
+
+// Opens or creates `name` inside the open folder `dir`, never through a link.
+Owned OpenIn(HANDLE dir, std::wstring name, ACCESS_MASK access, ULONG disposition, ULONG options) {
+  UNICODE_STRING counted;
+  counted.Buffer = name.data();
+  counted.Length = counted.MaximumLength = static_cast<USHORT>(name.size() * sizeof(wchar_t));
+  OBJECT_ATTRIBUTES object;
+  InitializeObjectAttributes(&object, &counted, OBJ_CASE_INSENSITIVE, dir, nullptr);
+  IO_STATUS_BLOCK io{};
+  HANDLE h = nullptr;
+  const NTSTATUS status = NtCreateFile(
+      &h, access | SYNCHRONIZE | FILE_READ_ATTRIBUTES, &object, &io, nullptr, FILE_ATTRIBUTE_NORMAL,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, disposition,
+      options | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_REPARSE_POINT |
+          FILE_OPEN_FOR_BACKUP_INTENT,
+      nullptr, 0);
+  return Owned(status >= 0 ? h : nullptr);
+}
+
+Owned OpenFolder(const std::wstring& longPath, ACCESS_MASK extra = 0) {
+  return Owned(CreateFileW(longPath.c_str(), FILE_LIST_DIRECTORY | FILE_TRAVERSE | extra,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                           nullptr));
+}
+
+struct Entry {
+  std::wstring name;
+  DWORD attributes;
+  bool Folder() const {
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+  }
+};
+
+// The entries of the open folder `dir`, but "." and "..".
+std::vector<Entry> EntriesOf(HANDLE dir) {
+  std::vector<Entry> entries;
+  std::vector<unsigned char> buffer(64 * 1024);
+  FILE_INFO_BY_HANDLE_CLASS request = FileIdBothDirectoryRestartInfo;
+  while (GetFileInformationByHandleEx(dir, request, buffer.data(),
+                                      static_cast<DWORD>(buffer.size()))) {
+    request = FileIdBothDirectoryInfo;
+    for (std::size_t pos = 0;;) {
+      const auto* d = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(buffer.data() + pos);
+      std::wstring name(d->FileName, d->FileNameLength / sizeof(wchar_t));
+      if (name != L"." && name != L"..") entries.push_back({std::move(name), d->FileAttributes});
+      if (d->NextEntryOffset == 0) break;
+      pos += d->NextEntryOffset;
+    }
+  }
+  return entries;
+}
+
+// Removes what `h` is open on (with DELETE access) once it closes, read-only or not.
+bool Unlink(HANDLE h) {
+  FILE_BASIC_INFO basic{};
+  basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+  SetFileInformationByHandle(h, FileBasicInfo, &basic, sizeof basic);
+  FILE_DISPOSITION_INFO disposition{TRUE};
+  return SetFileInformationByHandle(h, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
+// Moves the entry `name` of the open folder `from` into the open folder `into`, under a name of
+// its own there.
+bool MoveInto(HANDLE from, const std::wstring& name, HANDLE into) {
+  static unsigned counter = 0;
+  const Owned h = OpenIn(from, name, DELETE, FILE_OPEN, 0);
+  if (!h) return false;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::wstring to = L"quernel-test-moved-" + std::to_wstring(++counter);
+    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFORMATION) +
+                                      to.size() * sizeof(wchar_t));
+    auto* info = reinterpret_cast<FILE_RENAME_INFORMATION*>(buffer.data());
+    info->ReplaceIfExists = FALSE;
+    info->RootDirectory = into;
+    info->FileNameLength = static_cast<ULONG>(to.size() * sizeof(wchar_t));
+    std::copy(to.begin(), to.end(), info->FileName);
+    IO_STATUS_BLOCK io{};
+    if (NtSetInformationFile(h.get(), &io, info, static_cast<ULONG>(buffer.size()),
+                             FileRenameInformation) >= 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Removes everything inside the open folder `dir`, read-only entries included, never through a
+// link. The folders of each subfolder are first moved up into `dir`, so that nothing is removed
+// or renamed deeper than two levels below it: wine removes and renames by the whole path, which
+// its Unix side names only up to 4,096 bytes, and so a tree of any depth goes there too.
+void EmptyIn(HANDLE dir) {
+  // Each round takes a level off every chain of folders; a name that keeps coming back (a file
+  // someone holds) ends it all the same.
+  for (int round = 0; round < 100000; ++round) {
+    int done = 0;
+    // Listed through a handle of its own each round: wine lists a handle's folder once, and a
+    // second listing from the top gives nothing more.
+    const Owned again = OpenIn(dir, L"", FILE_LIST_DIRECTORY, FILE_OPEN, FILE_DIRECTORY_FILE);
+    if (!again) return;
+    for (const Entry& e : EntriesOf(again.get())) {
+      const Owned child = OpenIn(
+          dir, e.name, DELETE | FILE_WRITE_ATTRIBUTES | (e.Folder() ? FILE_LIST_DIRECTORY : 0),
+          FILE_OPEN, 0);
+      if (!child) continue;
+      if (e.Folder()) {
+        for (const Entry& g : EntriesOf(child.get())) {
+          if (g.Folder()) {
+            done += MoveInto(child.get(), g.name, dir) ? 1 : 0;
+            continue;
+          }
+          const Owned file =
+              OpenIn(child.get(), g.name, DELETE | FILE_WRITE_ATTRIBUTES, FILE_OPEN, 0);
+          done += file && Unlink(file.get()) ? 1 : 0;
+        }
+      }
+      done += Unlink(child.get()) ? 1 : 0;
+    }
+    // Empty, or nothing more can go.
+    if (done == 0) return;
+  }
+}
+
+// Removes everything inside the folder `dir` (a long-form path) and the folder itself.
+void RemoveDeep(const std::wstring& dir) {
+  const Owned d = OpenFolder(dir, DELETE | FILE_WRITE_ATTRIBUTES);
+  if (!d) return;
+  EmptyIn(d.get());
+  Unlink(d.get());
 }
 
 #else
@@ -301,6 +431,77 @@ SetAsideFile::~SetAsideFile() {
   if (existed_) std::ofstream(U8Path(path_), std::ios::binary | std::ios::trunc) << content_;
 }
 
+HeldFile::HeldFile(const std::string& path) {
+#ifdef _WIN32
+  const HANDLE h = CreateFileW(LongPath(path).c_str(), GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot hold " + path);
+  handle_ = reinterpret_cast<std::intptr_t>(h);
+#else
+  handle_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (handle_ < 0) throw std::runtime_error("cannot hold " + path);
+#endif
+}
+
+HeldFile::~HeldFile() {
+#ifdef _WIN32
+  CloseHandle(reinterpret_cast<HANDLE>(handle_));
+#else
+  close(static_cast<int>(handle_));
+#endif
+}
+
+std::string HeldFile::Content() {
+  std::string content;
+  char buf[256];
+#ifdef _WIN32
+  const HANDLE h = reinterpret_cast<HANDLE>(handle_);
+  SetFilePointer(h, 0, nullptr, FILE_BEGIN);
+  DWORD n = 0;
+  while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n > 0) content.append(buf, n);
+#else
+  const int fd = static_cast<int>(handle_);
+  lseek(fd, 0, SEEK_SET);
+  ssize_t n = 0;
+  while ((n = read(fd, buf, sizeof buf)) > 0) content.append(buf, static_cast<std::size_t>(n));
+#endif
+  return content;
+}
+
+#ifdef _WIN32
+
+bool WriteFileUtf16Name(const std::string& folder, const std::wstring& name,
+                        std::string_view content) {
+  const HANDLE f = CreateFileW((LongPath(folder) + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr,
+                               CREATE_ALWAYS, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool ok =
+      WriteFile(f, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
+      written == content.size();
+  CloseHandle(f);
+  return ok;
+}
+
+std::string ReadFileUtf16Name(const std::string& folder, const std::wstring& name) {
+  const HANDLE f = CreateFileW((LongPath(folder) + L"\\" + name).c_str(), GENERIC_READ,
+                               FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return "";
+  std::string content;
+  char buf[256];
+  DWORD n = 0;
+  while (ReadFile(f, buf, sizeof buf, &n, nullptr) && n > 0) content.append(buf, n);
+  CloseHandle(f);
+  return content;
+}
+
+bool ExistsUtf16Name(const std::string& folder, const std::wstring& name) {
+  return GetFileAttributesW((LongPath(folder) + L"\\" + name).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+#endif
+
 std::string ReadFileBytes(const std::string& path) {
   std::ifstream f(U8Path(path), std::ios::binary);
   std::ostringstream s;
@@ -438,61 +639,52 @@ std::vector<std::string> CopyLeftovers(const std::string& root) {
 
 void MakeDeepChain(const std::string& root, int depth, const std::string& folder,
                    const std::string& file) {
-  // Long paths: no limit on their length is met on the way down.
-  std::wstring dir = LongPath(root);
+  Owned dir = OpenFolder(LongPath(root));
+  if (!dir) throw std::runtime_error("cannot open " + root);
   for (int n = 1; n <= depth; ++n) {
-    dir += L"\\" + Wide(folder);
-    if (!CreateDirectoryW(dir.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
-      throw std::runtime_error("CreateDirectory failed at level " + std::to_string(n));
-    }
-    const HANDLE f = CreateFileW((dir + L"\\" + Wide(file)).c_str(), GENERIC_WRITE, 0, nullptr,
-                                 CREATE_ALWAYS, 0, nullptr);
+    Owned next = OpenIn(dir.get(), Wide(folder), FILE_LIST_DIRECTORY | FILE_TRAVERSE, FILE_OPEN_IF,
+                        FILE_DIRECTORY_FILE);
+    if (!next) throw std::runtime_error("cannot create the folder of level " + std::to_string(n));
+    dir = std::move(next);
+    const Owned f = OpenIn(dir.get(), Wide(file), FILE_GENERIC_WRITE, FILE_OVERWRITE_IF,
+                           FILE_NON_DIRECTORY_FILE);
     const std::string content = std::to_string(n);
     DWORD written = 0;
-    const bool ok =
-        f != INVALID_HANDLE_VALUE &&
-        WriteFile(f, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
-        written == content.size();
-    if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
-    if (!ok) throw std::runtime_error("cannot write at level " + std::to_string(n));
+    if (!f ||
+        !WriteFile(f.get(), content.data(), static_cast<DWORD>(content.size()), &written,
+                   nullptr) ||
+        written != content.size()) {
+      throw std::runtime_error("cannot write at level " + std::to_string(n));
+    }
   }
 }
 
 namespace {
 
-void DeepFilesOf(const std::wstring& dir, int level, std::vector<std::string>& out) {
-  WIN32_FIND_DATAW d;
-  HANDLE find = FindFirstFileW((dir + L"\\*").c_str(), &d);
-  if (find == INVALID_HANDLE_VALUE) return;
-  std::vector<std::wstring> folders;
-  do {
-    const std::wstring name = d.cFileName;
-    if (name == L"." || name == L"..") continue;
-    if ((d.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) continue;
-    if ((d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      folders.push_back(name);
+void DeepFilesOf(HANDLE dir, int level, std::vector<std::string>& out) {
+  for (const Entry& e : EntriesOf(dir)) {
+    if ((e.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) continue;
+    if (e.Folder()) {
+      const Owned sub =
+          OpenIn(dir, e.name, FILE_LIST_DIRECTORY | FILE_TRAVERSE, FILE_OPEN, FILE_DIRECTORY_FILE);
+      if (sub) DeepFilesOf(sub.get(), level + 1, out);
       continue;
     }
     std::string content;
-    const HANDLE f = CreateFileW((dir + L"\\" + name).c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                 nullptr, OPEN_EXISTING, 0, nullptr);
-    if (f != INVALID_HANDLE_VALUE) {
-      char buf[256];
-      DWORD n = 0;
-      if (ReadFile(f, buf, sizeof buf, &n, nullptr) && n > 0) content.assign(buf, n);
-      CloseHandle(f);
-    }
-    out.push_back(std::to_string(level) + "/" + Narrow(name) + "=" + content);
-  } while (FindNextFileW(find, &d));
-  FindClose(find);
-  for (const std::wstring& name : folders) DeepFilesOf(dir + L"\\" + name, level + 1, out);
+    const Owned f = OpenIn(dir, e.name, FILE_GENERIC_READ, FILE_OPEN, FILE_NON_DIRECTORY_FILE);
+    char buf[256];
+    DWORD n = 0;
+    if (f && ReadFile(f.get(), buf, sizeof buf, &n, nullptr) && n > 0) content.assign(buf, n);
+    out.push_back(std::to_string(level) + "/" + Narrow(e.name) + "=" + content);
+  }
 }
 
 }  // namespace
 
 std::vector<std::string> DeepFiles(const std::string& root) {
   std::vector<std::string> out;
-  DeepFilesOf(LongPath(root), 0, out);
+  const Owned dir = OpenFolder(LongPath(root));
+  if (dir) DeepFilesOf(dir.get(), 0, out);
   std::sort(out.begin(), out.end());
   return out;
 }

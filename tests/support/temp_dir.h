@@ -96,6 +96,31 @@ class SetAsideFile {
   std::string content_;
 };
 
+// Holds the file `path` open for reading for the life of the object, as another program does
+// (an indexer, an antivirus): letting others read, write and delete it meanwhile.
+class HeldFile {
+ public:
+  explicit HeldFile(const std::string& path);
+  ~HeldFile();
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+  // What the file held holds, read through the open handle, whatever became of its name.
+  std::string Content();
+
+ private:
+  std::intptr_t handle_;
+};
+
+#ifdef _WIN32
+// The file `name` of the folder `folder`, the name given in UTF-16 as the system keeps it (a
+// surrogate alone included), reached without any conversion of the program's: written with
+// `content` (false when the system refuses the name), read ("" when missing), looked up.
+bool WriteFileUtf16Name(const std::string& folder, const std::wstring& name,
+                        std::string_view content);
+std::string ReadFileUtf16Name(const std::string& folder, const std::wstring& name);
+bool ExistsUtf16Name(const std::string& folder, const std::wstring& name);
+#endif
+
 // Whole content of a file; empty when it cannot be read (see Exists).
 std::string ReadFileBytes(const std::string& path);
 bool Exists(const std::string& path);

@@ -1,6 +1,6 @@
 // quernel-cli.exe end to end on Windows, started as Windows starts programs: a task file named
 // with accents, the lines of every kind of task with backslashes, UTF-8 output and report, the
-// exit statuses, the check and the dry run, devices and pipes, Ctrl+Break.
+// exit statuses, the check and the dry run, devices and pipes, Ctrl+Break, the console's code page.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -399,6 +400,98 @@ TEST_F(LigneDeCommande, CtrlBreakArreteLExecutionEtTousSesProgrammes) {
             "Tâche 1\r\nCreateDirUTF8( \"un\" ).\r\nTâche 2\r\nERREUR Exec( \"" + programme +
                 "\", \"famille " + numeros + "\" ).\r\nERREUR " + message);
   EXPECT_NE(Sortie().find(message + "\n\n"), std::string::npos) << Sortie();
+}
+
+// Files whose names hold a surrogate alone, beside the file whose name has U+FFFD in its place:
+// each is listed, copied and deleted under its own name, and the lines show the surrogate's bytes
+// rather than a sign that the other name shows too.
+TEST_F(LigneDeCommande, NomsAvecUnSurrogatSeulCopiesEtSupprimes) {
+  const std::string src = dir.MakeDir("src");
+  if (!test::WriteFileUtf16Name(src, L"a\xD800.txt", "seul")) {
+    if (test::RunningUnderWine()) {
+      GTEST_SKIP() << "wine names no file with a surrogate alone (its Unix side keeps names in "
+                      "UTF-8): this case runs on a real Windows";
+    }
+    FAIL() << "the system refused a name with a surrogate alone: " << GetLastError();
+  }
+  ASSERT_TRUE(test::WriteFileUtf16Name(src, L"a\xFFFD.txt", "remplacement"));
+  ASSERT_TRUE(test::WriteFileUtf16Name(src, L"\xDC00", "bas"));
+  const std::string dst = dir.MakeDir("dst");
+  dir.WriteFile("t.txt", "CopieDossier|" + src + "||*|TousAges|" + dst + "|\r\n" +
+                             "SupprimeFichiers|" + src + "||*|TousAges");
+  EXPECT_EQ(Lance("run --report r.txt t.txt"), 0u) << Erreurs();
+  EXPECT_EQ(test::ReadFileUtf16Name(dst, L"a\xD800.txt"), "seul");
+  EXPECT_EQ(test::ReadFileUtf16Name(dst, L"a\xFFFD.txt"), "remplacement");
+  EXPECT_EQ(test::ReadFileUtf16Name(dst, L"\xDC00"), "bas");
+  EXPECT_EQ(test::ListTree(src), Lignes{});
+  // As the lines show the names: the surrogate's bytes in WTF-8, U+FFFD as the character it is.
+  const std::string seul = "a\\xed\\xa0\\x80.txt";
+  const std::string remplacement = "a\xEF\xBF\xBD.txt";
+  const std::string bas = "\\xed\\xb0\\x80";
+  Lignes attendu = {
+      "Tâche 1",
+      "CopieDossier( \"" + src + "\", \"\", \"*\", \"TousAges\", \"" + dst + "\" ).",
+      "Tâche 2",
+      "SupprimeFichiers( \"" + src + "\", \"\", \"*\", \"TousAges\" ).",
+  };
+  for (const std::string& nom : {seul, remplacement, bas}) {
+    attendu.push_back("CopyFile( \"" + src + "\\" + nom + "\", \"" + dst + "\\" + nom +
+                      "\", \"True\" )");
+    attendu.push_back("DeleteFileUTF8( \"" + src + "\\" + nom + "\" )");
+  }
+  // The action lines come in the order of the listing, which the system chooses.
+  Lignes rapport = test::LignesCRLF(test::ReadFileBytes(dir.Path("r.txt")));
+  std::sort(rapport.begin(), rapport.end());
+  std::sort(attendu.begin(), attendu.end());
+  EXPECT_EQ(rapport, attendu) << test::ReadFileBytes(dir.Path("r.txt"));
+}
+
+// The console's output code page is its user's again once quernel-cli ended: UTF-8 was for its
+// own lines, and the shell that shares the console goes on in its own page.
+TEST_F(LigneDeCommande, RendSaPageDeCodeALaConsole) {
+  dir.WriteFile("t.txt", "CreateDirUTF8|été");
+  // quernel-cli runs in the console of the small test program, which gets one of its own: the
+  // test itself has none.
+  exe_ = programme;
+  PROCESS_INFORMATION p{};
+  ASSERT_TRUE(Demarre(
+      "console 850 page.txt \"\\\"" + test::CliProgram() + "\\\" run --report r.txt t.txt\"", p,
+      CREATE_NO_WINDOW));
+  EXPECT_EQ(Attend(p), 0u) << Erreurs();
+  EXPECT_EQ(test::ReadFileBytes(dir.Path("page.txt")), "850");
+  EXPECT_TRUE(test::Exists(dir.Path("été")));
+  EXPECT_NE(Sortie().find("Tâche 1 exécutée: CreateDirUTF8( \"été\" )."), std::string::npos)
+      << Sortie();
+}
+
+// The same when a second Ctrl+Break ends quernel-cli at once, where no destructor runs.
+TEST_F(LigneDeCommande, RendSaPageDeCodeALaConsoleMemeArreteAussitot) {
+  if (test::RunningUnderWine()) {
+    GTEST_SKIP() << "wine sends no console control event to another program "
+                    "(GenerateConsoleCtrlEvent fails with error 12): this case runs on a real "
+                    "Windows";
+  }
+  const bool console = AllocConsole() != 0;
+  const UINT avant = GetConsoleOutputCP();
+  ASSERT_TRUE(SetConsoleOutputCP(850));
+  // A program that ignores the polite request: the run still waits for it when the second
+  // Ctrl+Break comes.
+  const std::string pret = dir.Path("pret");
+  dir.WriteFile("t.txt", "Exec|" + programme + "|dort " + pret + " tenace");
+  PROCESS_INFORMATION p{};
+  const bool demarre = Demarre("run --report r.txt t.txt", p, CREATE_NEW_PROCESS_GROUP);
+  for (int i = 0; demarre && i < 600 && !test::Exists(pret); ++i) Sleep(100);
+  const bool envoye = demarre && GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, p.dwProcessId);
+  Sleep(1000);
+  const bool renvoye = envoye && GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, p.dwProcessId);
+  const DWORD statut = demarre ? Attend(p, renvoye ? 30 : 0) : kPasLance;
+  const UINT apres = GetConsoleOutputCP();
+  SetConsoleOutputCP(avant);
+  if (console) FreeConsole();
+  ASSERT_TRUE(renvoye) << "GenerateConsoleCtrlEvent: " << GetLastError();
+  // Ended by the second event's default action, not at the end of its run.
+  EXPECT_EQ(statut, static_cast<DWORD>(STATUS_CONTROL_C_EXIT));
+  EXPECT_EQ(apres, 850u);
 }
 
 }  // namespace
