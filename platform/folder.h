@@ -156,7 +156,6 @@ class Folder {
 
   UniqueHandle handle_;
   std::unique_ptr<FolderView> view_;
-#endif
 };
 
 // One look-up of `path` on the disk, following a link at its end or not; `exists` false when it
