@@ -250,15 +250,17 @@ std::string Duree(std::int64_t secondes) {
   const std::int64_t h = secondes / 3600;
   const std::int64_t min = secondes / 60 % 60;
   const std::int64_t s = secondes % 60;
+  // Room for the longest text, the hours of any 64-bit count included: nothing is cut off.
   char texte[64];
   if (h > 0) {
-    std::snprintf(texte, sizeof texte, "%lld h %02lld min %02lld s", static_cast<long long>(h),
-                  static_cast<long long>(min), static_cast<long long>(s));
+    (void)std::snprintf(texte, sizeof texte, "%lld h %02lld min %02lld s",
+                        static_cast<long long>(h), static_cast<long long>(min),
+                        static_cast<long long>(s));
   } else if (min > 0) {
-    std::snprintf(texte, sizeof texte, "%lld min %02lld s", static_cast<long long>(min),
-                  static_cast<long long>(s));
+    (void)std::snprintf(texte, sizeof texte, "%lld min %02lld s", static_cast<long long>(min),
+                        static_cast<long long>(s));
   } else {
-    std::snprintf(texte, sizeof texte, "%lld s", static_cast<long long>(s));
+    (void)std::snprintf(texte, sizeof texte, "%lld s", static_cast<long long>(s));
   }
   return texte;
 }
