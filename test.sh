@@ -3,6 +3,7 @@
 # `./test.sh fuzz [SECONDS]` instead runs each fuzz target for SECONDS seconds (scripts/fuzz.sh).
 # `./test.sh windows` instead cross-builds for Windows and runs the tests under wine
 # (scripts/windows.sh).
+# `./test.sh lint` instead runs clang-tidy and checks the formatting (scripts/lint.sh).
 # QUERNEL_WERROR=ON makes every compiler warning an error (CI sets it).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -11,6 +12,9 @@ if [ "${1:-}" = fuzz ]; then
 fi
 if [ "${1:-}" = windows ]; then
   exec scripts/windows.sh "${@:2}"
+fi
+if [ "${1:-}" = lint ]; then
+  exec scripts/lint.sh
 fi
 . scripts/deps.sh
 quernel_install_deps
