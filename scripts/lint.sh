@@ -62,8 +62,13 @@ printf '%s\0' "${sources[@]}" | xargs -0 -n 1 -P "$(nproc)" bash -c '
 
 echo "clang-format $(clang-format --version | sed -n 's/.*version \([0-9.]*\).*/\1/p'): every C++ file in git"
 format_status=0
-git ls-files -z -- '*.cpp' '*.h' '*.cc' '*.hpp' |
-  xargs -0 clang-format --dry-run -Werror || format_status=1
+if ! git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  echo "not a git work tree: the files to check are those git holds" >&2
+  format_status=1
+elif ! git ls-files -z -- '*.cpp' '*.h' '*.cc' '*.hpp' |
+  xargs -0 clang-format --dry-run -Werror; then
+  format_status=1
+fi
 
 if [ "$tidy_status" -ne 0 ] || [ "$format_status" -ne 0 ]; then
   [ "$tidy_status" -eq 0 ] || echo "clang-tidy found faults (above)." >&2
