@@ -2,7 +2,10 @@
 // painting, the output pane and the status line catch up on a timer, the stop button ends it
 // between two files, and the end of the run gives the window back.
 #include <chrono>
+#include <mutex>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QMetaObject>
@@ -57,10 +60,10 @@ void TForm1::ExecuteLesTaches() {
     e.sortie.NouvelleTache();
     ++e.faites;
   };
-  // Why a file failed goes to the status pane, in the run's order, from the window's thread.
-  e.env.raison = [this](const std::string& ligne) {
-    QMetaObject::invokeMethod(
-        this, [this, ligne] { AjouteAuMoniteur(ligne); }, Qt::QueuedConnection);
+  // Why a file failed goes to the status pane, in the run's order, on the window's next tick.
+  e.env.raison = [&e](const std::string& ligne) {
+    const std::lock_guard<std::mutex> verrou(e.mutexRaisons);
+    e.raisons.push_back(ligne);
   };
   Verrouille(true);
   MetAJourEtat();
@@ -104,7 +107,14 @@ bool TForm1::ArreteLExecution() {
 }
 
 void TForm1::Rafraichit() {
-  execution_->sortie.Transfere(c_->MemoSortie);
+  Execution& e = *execution_;
+  e.sortie.Transfere(c_->MemoSortie);
+  std::vector<std::string> raisons;
+  {
+    const std::lock_guard<std::mutex> verrou(e.mutexRaisons);
+    raisons.swap(e.raisons);
+  }
+  for (const std::string& ligne : raisons) AjouteAuMoniteur(ligne);
   MetAJourEtat();
 }
 

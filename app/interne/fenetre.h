@@ -3,6 +3,7 @@
 #define QUERNEL_APP_INTERNE_FENETRE_H_
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -135,6 +136,9 @@ struct TForm1::Execution {
   // The kinds of the lines run, and how many are done (the worker counts them).
   std::vector<GenreTache> genres;
   std::atomic<int> faites{0};
+  // Why files failed, in the run's order: the worker adds, the window's thread shows them.
+  std::mutex mutexRaisons;
+  std::vector<std::string> raisons;  // guarded by mutexRaisons
   // The window was asked to close during the run: it closes at the run's end.
   bool fermerApres = false;
 };
