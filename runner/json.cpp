@@ -408,8 +408,8 @@ void EcrisTexte(std::string& out, std::string_view s) {
   out += '"';
 }
 
-// NOLINTNEXTLINE(misc-no-recursion): as deep as the value, read under kProfondeurJsonMax or built
-// by the program
+// As deep as the value: one read under kProfondeurJsonMax, or one the program built.
+// NOLINTNEXTLINE(misc-no-recursion): bounded as said above
 void Ecris(std::string& out, const ValeurJson& v, int niveau) {
   const auto retrait = [&](int n) {
     out += '\n';
