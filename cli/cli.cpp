@@ -5,13 +5,16 @@
 #include <string_view>
 
 #include "cli/interne/options.h"
+#include "cli/interne/surveillance.h"
 
 #include "platform/interrupt.h"
 #include "platform/paths.h"
+#include "runner/consigne.h"
 #include "runner/dossiers_travail.h"
 #include "runner/execution.h"
 #include "runner/fichier_taches.h"
 #include "runner/verification.h"
+#include "runner/verrous.h"
 #include "tasks/messages.h"
 #include "tasks/sortie.h"
 #include "textio/esd.h"
@@ -255,10 +258,12 @@ constexpr Option kOptionsRun[] = {kOptionRapport, kOptionSimulation, kOptionFavo
 int Execute(const LigneAnalysee& lue, std::ostream& out, std::ostream& err, bool terminal) {
   std::string fichierRapport;
   std::vector<std::string> fichiers;
+  OrigineExecution origine;
   bool simulation = false;
   for (const Element& e : lue.elements) {
     if (e.option == nullptr) {
       fichiers.push_back(e.valeurs.front());
+      origine.fichiers.push_back(CheminDeListe(e.valeurs.front()));
     } else if (e.option->nom == kOptionRapport.nom) {
       fichierRapport = e.valeurs.front();
     } else if (e.option->nom == kOptionSimulation.nom) {
@@ -266,9 +271,20 @@ int Execute(const LigneAnalysee& lue, std::ostream& out, std::ostream& err, bool
     } else if (e.option->nom == kOptionFavorite.nom) {
       // The same folder as the window's favourites list.
       fichiers.push_back(platform::AppendPathDelim(DossierFavorites()) + e.valeurs.front());
+      origine.favorites.push_back(e.valeurs.front());
     }
   }
   if (fichiers.empty()) return ErreurUsage(err, "aucun fichier de tâches");
+
+  // A run that changes things holds its lists until it ends, and leaves its history in the data
+  // folder, wherever its report goes: `status` sees every run. A dry run does neither.
+  const std::string donnees = simulation ? std::string() : DossierAppDataParDefaut();
+  VerrousExecution verrous;
+  if (!simulation) {
+    verrous = PrendVerrous(DossierVerrous(donnees), origine.fichiers, origine.favorites);
+    for (const std::string& m : verrous.messages) err << m << '\n';
+    if (verrous.dejaEnCours) return kDejaEnCours;
+  }
 
   std::vector<std::string> taches;
   for (const std::string& f : fichiers) {
@@ -291,8 +307,14 @@ int Execute(const LigneAnalysee& lue, std::ostream& out, std::ostream& err, bool
   env.messageArret =
       "Exécution interrompue par un signal : les tâches restantes n'ont pas été exécutées.";
 
+  const std::int64_t debut = horloge.Maintenant();
   const ResultatExecution r = ExecuteLesTaches(taches, env);
   sortie.Imprime();
+  if (!simulation) {
+    const ResultatHistorique h =
+        ConsigneExecution(donnees, taches, origine, debut, horloge.Maintenant(), r);
+    if (!h.message.empty()) err << h.message << '\n';
+  }
 
   if (simulation && fichierRapport.empty()) {
     // No report file: its lines follow the output.
@@ -322,9 +344,11 @@ struct Commande {
   int (*lance)(const LigneAnalysee& ligne, std::ostream& out, std::ostream& err, bool terminal);
 };
 
-constexpr Commande kCommandes[] = {
+const Commande kCommandes[] = {
     {"run", kOptionsRun, Execute},
     {"check", {}, Verifie},
+    {"status", OptionsEtat(), Etat},
+    {"schedule", OptionsPlanification(), Planifie},
 };
 
 }  // namespace

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace quernel {
+class Commandes;
+}
+
 namespace quernel::cli {
 
 // Exit statuses.
@@ -14,6 +18,7 @@ inline constexpr int kSucces = 0;           // every active task succeeded
 inline constexpr int kTacheEchouee = 1;     // at least one task failed
 inline constexpr int kErreur = 2;           // run broken off, unreadable task file, usage error
 inline constexpr int kRapportNonEcrit = 3;  // the report could not be written (2 comes first)
+inline constexpr int kDejaEnCours = 4;      // refused: one of its lists is already running
 
 // `check` answers kSucces when it found nothing, kErreur for an unreadable task file, and:
 inline constexpr int kProblemesTrouves = 1;  // at least one problem found
@@ -25,6 +30,10 @@ bool PourLaLigneDeCommande(const std::vector<std::string>& args);
 // Runs the command line `args` (without the program name). Output lines go to `out`, error lines
 // to `err`; `terminal` lets the counter line update in place. Answers the exit status.
 int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool terminal);
+
+// The system tools (systemctl, schtasks) that `schedule` calls from now on; null gives back the
+// system's own. Tests pass theirs, so that no real scheduler is touched.
+void UtiliseCommandes(Commandes* commandes);
 
 // The French help text of `quernel --help`.
 std::string TexteAide();

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/paths.h"
+#include "runner/historique.h"
 #include "tests/support/processus.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/variable_temporaire.h"
@@ -81,6 +82,11 @@ class CliTest : public ::testing::Test {
     return Main(args, out, err, terminal);
   }
 
+  // The data folder where the report, the history and the locks go by default.
+  std::string DossierDesDonnees() const {
+    return std::string(platform::ContainingFolder(rapportParDefaut));
+  }
+
   // True when nothing was written where the default report goes.
   bool RienDansLesDonnees() const {
 #ifdef _WIN32
@@ -97,6 +103,8 @@ class CliTest : public ::testing::Test {
   const std::string rapportParDefaut =
       platform::UserDataDir() + "\\quernel\\Dernière exécution.txt";
   test::SetAsideFile rapportDeLUtilisateur_{rapportParDefaut};
+  test::SetAsideFolder historiqueDeLUtilisateur_{platform::UserDataDir() + "\\quernel\\Historique"};
+  test::SetAsideFolder verrousDeLUtilisateur_{platform::UserDataDir() + "\\quernel\\Verrous"};
 #else
   // Missing, with a missing parent: the run creates it.
   const std::string donnees = dir.Path("donnees/profond");
@@ -257,8 +265,9 @@ TEST_F(CliTest, ReportOption) {
   EXPECT_EQ(ReadFileBytes(dir.Path("r1.txt")), "Tâche 1");
   EXPECT_EQ(ReadFileBytes(dir.Path("r2.txt")), "Tâche 1");
   EXPECT_EQ(out.str(), "\n" + Cloture(dir.Path("r2.txt")) + "\n");
-  // The default folder is left alone.
-  EXPECT_TRUE(RienDansLesDonnees());
+  // The default report is left alone; the history, which `status` reads, has both runs.
+  EXPECT_FALSE(Exists(rapportParDefaut));
+  EXPECT_EQ(LisHistorique(DossierDesDonnees()).size(), 2u);
 }
 
 // A report that cannot be written gives status 3, over a failed task; a broken-off run keeps 2.
@@ -317,7 +326,7 @@ TEST_F(CliTest, ReportLinkPlantedByAnotherUserIsNotFollowed) {
   EXPECT_TRUE(Exists(dir.Path("fait")));  // the tasks ran
   EXPECT_EQ(ReadFileBytes(cible), "à protéger");
   EXPECT_EQ(test::ListTree(partage), avant);
-  EXPECT_TRUE(RienDansLesDonnees());
+  EXPECT_FALSE(Exists(rapportParDefaut));
 
   const std::string mien = dir.Path("mien.txt");
   ASSERT_EQ(symlink(cible.c_str(), mien.c_str()), 0);

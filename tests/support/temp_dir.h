@@ -96,6 +96,20 @@ class SetAsideFile {
   std::string content_;
 };
 
+// A folder of the user's (the history of the local application data on Windows, which no variable
+// moves) renamed away for the life of the object, and brought back in place of what the test left.
+class SetAsideFolder {
+ public:
+  explicit SetAsideFolder(std::string path);
+  ~SetAsideFolder();
+  SetAsideFolder(const SetAsideFolder&) = delete;
+  SetAsideFolder& operator=(const SetAsideFolder&) = delete;
+
+ private:
+  std::string path_;
+  std::string aside_;
+};
+
 // Whole content of a file; empty when it cannot be read (see Exists).
 std::string ReadFileBytes(const std::string& path);
 bool Exists(const std::string& path);
