@@ -119,7 +119,8 @@ class CliTest : public ::testing::Test {
 };
 
 TEST_F(CliTest, HelpInFrench) {
-  for (const Args& args : {Args{"--help"}, Args{"-h"}, Args{"aide"}, Args{"run", "--help"}}) {
+  for (const Args& args : {Args{"--help"}, Args{"-h"}, Args{"aide"}, Args{"run", "--help"},
+                           Args{"status", "--help"}, Args{"schedule", "-h"}}) {
     EXPECT_EQ(Lance(args), kSucces) << Joint(args);
     EXPECT_EQ(out.str(), TexteAide()) << Joint(args);
     EXPECT_EQ(err.str(), "") << Joint(args);
@@ -131,7 +132,11 @@ TEST_F(CliTest, HelpInFrench) {
         "Dernière exécution.txt", "Codes de sortie", "0   toutes",
         "1   au moins une tâche a échoué", "2   exécution interrompue",
         "3   les tâches ont été exécutées, mais le rapport n'a pas pu être",
-        "2 l'emporte sur 3, et 3 sur 1 et 0"}) {
+        "2 l'emporte sur 3, et 3 sur 1 et 0",
+        "quernel-cli status [--within JOURS] [--favorite NOM]... [FICHIER_DE_TÂCHES]...",
+        "quernel-cli schedule --favorite NOM (--daily HH:MM | --weekly JOUR HH:MM | --logon)",
+        "quernel-cli schedule --list", "quernel-cli schedule --remove NOM",
+        "4   refusée : une des listes", "\"Historique\""}) {
     EXPECT_NE(aide.find(attendu), std::string::npos) << attendu;
   }
 }
@@ -481,6 +486,32 @@ TEST_F(CliTest, TerminalShowsTheSameLines) {
   ASSERT_EQ(Lance({"run", "--report", rapport, f}, true), kSucces);
   EXPECT_NE(out.str().find("\r\x1b[K"), std::string::npos) << "no in-place update";
   EXPECT_EQ(Affiche(out.str()), plat);
+}
+
+// On a terminal the copy shows how many of the listed files it has handled, never fewer than
+// before; the lines themselves stay those printed elsewhere.
+TEST_F(CliTest, TerminalShowsTheCopyProgress) {
+  for (int i = 0; i < 40; ++i) dir.WriteFile("source/f" + std::to_string(i), "x");
+  const std::string f = dir.WriteFile("t.txt", "CopieDossier|" + dir.Path("source") +
+                                                   "||*|TousAges|" + dir.Path("dest") + "|");
+  const std::string rapport = dir.Path("r.txt");
+  ASSERT_EQ(Lance({"run", "--report", rapport, f}, false), kSucces);
+  const std::string plat = out.str();
+  EXPECT_NE(plat.find("\n40 fichiers copiés\n"), std::string::npos) << plat;
+  EXPECT_EQ(plat.find(" / "), std::string::npos) << plat;
+
+  test::RemoveTree(dir.Path("dest"));
+  ASSERT_EQ(Lance({"run", "--report", rapport, f}, true), kSucces);
+  const std::string brut = out.str();
+  EXPECT_EQ(Affiche(brut), plat);
+  EXPECT_NE(brut.find(" fichiers copiés (40 / 40)"), std::string::npos) << brut;
+  long precedent = 0;
+  for (std::size_t p = brut.find(" / 40)"); p != std::string::npos; p = brut.find(" / 40)", p + 1)) {
+    const std::size_t debut = brut.rfind('(', p) + 1;
+    const long n = std::stol(brut.substr(debut, p - debut));
+    EXPECT_GE(n, precedent) << brut;
+    precedent = n;
+  }
 }
 
 // An error line below the counter does not stop the counter from moving on the terminal.
