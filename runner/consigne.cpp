@@ -4,6 +4,7 @@
 #include <map>
 #include <string_view>
 
+#include "platform/paths.h"
 #include "tasks/ligne.h"
 
 namespace quernel {
@@ -64,6 +65,12 @@ void CompteLigne(TacheExecutee& t, std::string_view ligne,
 }
 
 }  // namespace
+
+std::string CheminDeListe(const std::string& fichier) {
+  if (platform::IsAbsolutePath(fichier)) return fichier;
+  const std::string absolu = platform::TidyPath(fichier, platform::Tidy::kFull);
+  return absolu.empty() ? fichier : absolu;
+}
 
 int CodeSortieExecution(const ResultatExecution& r) {
   if (r.interrompue) return 2;

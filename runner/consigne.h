@@ -21,6 +21,10 @@ struct OrigineExecution {
   std::vector<std::string> favorites;
 };
 
+// The path of a task file as the history keeps it: absolute, so that the same file is the same
+// list from any current folder; as given when it cannot be made so.
+std::string CheminDeListe(const std::string& fichier);
+
 // The exit status of `quernel-cli run` for a run that wrote its report (or tried to): 2 when it
 // was broken off or stopped, else 3 when the report could not be written, else 1 when a task
 // failed, else 0.

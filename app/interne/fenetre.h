@@ -12,7 +12,9 @@
 #include "app/cmd.h"
 #include "app/interne/suivi.h"
 #include "app/sortie_fenetre.h"
+#include "runner/consigne.h"
 #include "runner/execution.h"
+#include "runner/verrous.h"
 #include "tasks/sortie.h"
 #include "textio/esd.h"
 
@@ -59,6 +61,7 @@ struct TForm1::Controles {
 
   QListWidget* FileListBoxTachesFavorites;
   QPushButton* ButtonExecuteLaTacheFavorite;
+  QPushButton* ButtonPlanifier;
   TFileNameEdit* EditNomDuFichierAOuvrir;
   QPushButton* ButtonFichierOuvrir;
   TDirectoryEdit* DirectoryEditEnregistrerSous;
@@ -73,6 +76,7 @@ struct TForm1::Controles {
   QPushButton* ButtonArreter;
   QPlainTextEdit* MemoSortie;
   TLigneEtat* LabelEtatExecution;
+  QListWidget* ListeHistorique;
 
   TDirectoryEdit* DirectoryEditDossierPourNouveauDossier;
   TLabeledEdit* LEditDossierACreer;
@@ -137,7 +141,17 @@ struct TForm1::Execution {
   std::atomic<int> faites{0};
   // The window was asked to close during the run: it closes at the run's end.
   bool fermerApres = false;
+  // What runs, the locks of its lists for as long as it runs, and when it started.
+  OrigineExecution origine;
+  VerrousExecution verrous;
+  std::int64_t debut = 0;
+  // Written by the worker once the run is over: what went wrong with the history, if anything.
+  std::string messageHistorique;
 };
+
+// The dialog "Planifier…" of the favourite `favorite`, whose schedule is `actuelle` if it has one.
+ChoixPlanification DialoguePlanification(QWidget* parent, const QString& favorite,
+                                         const std::optional<Planification>& actuelle);
 
 }  // namespace quernel
 

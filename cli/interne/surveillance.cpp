@@ -6,6 +6,7 @@
 
 #include "cli/cli.h"
 #include "platform/paths.h"
+#include "runner/consigne.h"
 #include "runner/dossiers_travail.h"
 #include "runner/etat.h"
 #include "runner/historique.h"
@@ -64,12 +65,6 @@ Commandes& CommandesDeLaLigne() {
 }
 
 void UtiliseCommandes(Commandes* commandes) { commandesDonnees = commandes; }
-
-std::string CheminDeListe(const std::string& fichier) {
-  if (platform::IsAbsolutePath(fichier)) return fichier;
-  const std::string absolu = platform::TidyPath(fichier, platform::Tidy::kFull);
-  return absolu.empty() ? fichier : absolu;
-}
 
 std::span<const Option> OptionsEtat() { return kOptionsEtat; }
 

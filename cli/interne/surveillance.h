@@ -30,10 +30,6 @@ int Planifie(const LigneAnalysee& ligne, std::ostream& out, std::ostream& err, b
 // The system tools `schedule` calls: the system's own unless UtiliseCommandes gave others.
 Commandes& CommandesDeLaLigne();
 
-// The path of a task file as the history keeps it: absolute, so that the same file is the same
-// list from any current folder; as given when it cannot be made so.
-std::string CheminDeListe(const std::string& fichier);
-
 }  // namespace quernel::cli
 
 #endif  // QUERNEL_CLI_INTERNE_SURVEILLANCE_H_
