@@ -21,6 +21,7 @@
 
 #include "platform/paths.h"
 #include "runner/historique.h"
+#include "runner/verrous.h"
 #include "tests/support/processus.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/variable_temporaire.h"
@@ -576,6 +577,23 @@ TEST_F(ProgrammeTest, ExitStatuses) {
       {"--help", 0},
   };
   for (const auto& c : cas) EXPECT_EQ(Lance(c.args), c.statut) << c.args << ": " << Erreurs();
+}
+
+// A list that another process is running: status 4 at once, the reason on standard error, and
+// neither the tasks nor the report touched.
+TEST_F(ProgrammeTest, SecondRunOfARunningListGivesStatusFour) {
+  const std::string f = dir.WriteFile("t.txt", "CreateDirUTF8|nouveau");
+  dir.WriteFile("r.txt", "avant");
+  const VerrousExecution autre =
+      PrendVerrous(DossierVerrous(dir.Path("donnees/quernel")), {f}, {"nuit.txt"});
+  ASSERT_FALSE(autre.verrous.empty());
+  for (const char* args : {"run --report r.txt t.txt", "run --report r.txt --favorite nuit.txt"}) {
+    EXPECT_EQ(Lance(args), 4) << args;
+    EXPECT_NE(Erreurs().find("est déjà en cours d'exécution"), std::string::npos) << Erreurs();
+    EXPECT_EQ(Sortie(), "");
+  }
+  EXPECT_FALSE(Exists(dir.Path("nouveau")));
+  EXPECT_EQ(ReadFileBytes(dir.Path("r.txt")), "avant");
 }
 
 TEST_F(ProgrammeTest, RunWritesOutputAndReport) {
