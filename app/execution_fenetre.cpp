@@ -37,8 +37,8 @@ void TForm1::ExecuteLesTaches() {
   // A list that another run (a timer, the command line, another window) is running is not run a
   // second time at once: nothing starts, and the box says which list.
   e.origine = OrigineDeLaListe();
-  e.verrous = PrendVerrous(DossierVerrous(dossierAppData_), e.origine.fichiers,
-                           e.origine.favorites);
+  e.verrous =
+      PrendVerrous(DossierVerrous(dossierAppData_), e.origine.fichiers, e.origine.favorites);
   if (e.verrous.dejaEnCours) {
     std::string message;
     for (const std::string& m : e.verrous.messages) message += (message.empty() ? "" : "\n") + m;
@@ -88,10 +88,9 @@ void TForm1::ExecuteLesTaches() {
       e.rapport.Vide();
     }
     // On this thread too: a slow disk never freezes the window.
-    e.messageHistorique =
-        ConsigneExecution(dossierAppData_, taches, e.origine, e.debut, e.horloge.Maintenant(),
-                          resultat)
-            .message;
+    e.messageHistorique = ConsigneExecution(dossierAppData_, taches, e.origine, e.debut,
+                                            e.horloge.Maintenant(), resultat)
+                              .message;
     QMetaObject::invokeMethod(
         this, [this, resultat] { FinExecution(resultat); }, Qt::QueuedConnection);
   });

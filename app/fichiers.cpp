@@ -48,7 +48,7 @@ void TForm1::FichierOuvrir() {
     QTextDocument* document = c_->MemoListeDesTaches->document();
     // A list that held nothing unsaved holds only what was loaded: it is not a change to save.
     const bool inchangee = !document->isModified();
-    // The list ran as this file, or as the files loaded before it, as long as nothing else is in it.
+    // The list runs as this file, or as the files loaded before it, when nothing else is in it.
     OrigineExecution origine;
     if (c_->MemoListeDesTaches->toPlainText().isEmpty() || !OrigineDeLaListe().fichiers.empty()) {
       origine = OrigineDeLaListe();

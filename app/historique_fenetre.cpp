@@ -25,7 +25,7 @@ namespace quernel {
 
 namespace {
 
-constexpr const char* kJours[] = {"lundi", "mardi",    "mercredi", "jeudi",
+constexpr const char* kJours[] = {"lundi",    "mardi",  "mercredi", "jeudi",
                                   "vendredi", "samedi", "dimanche"};
 
 // "14/03/2025 02:30:05", local time.

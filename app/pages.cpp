@@ -225,9 +225,9 @@ void TForm1::Controles::CreePageExecute() {
   auto* boutons = RangeeBouton(ButtonExecuteLesTaches);
   boutons->insertWidget(1, ButtonArreter);
   // The runs kept in the history; a double click shows one's report in the output pane.
-  QLabel* titreHistorique = NouveauLabel(
-      page, "LabelHistorique",
-      QStringLiteral("Historique des exécutions (double clic : afficher le rapport)"));
+  QLabel* titreHistorique =
+      NouveauLabel(page, "LabelHistorique",
+                   QStringLiteral("Historique des exécutions (double clic : afficher le rapport)"));
   ListeHistorique = new QListWidget(page);
   ListeHistorique->setObjectName(QStringLiteral("ListeHistorique"));
   titreHistorique->setBuddy(ListeHistorique);

@@ -36,9 +36,9 @@ constexpr Option kOptionHebdomadaire{"--weekly", 2, "un jour et une heure HH:MM"
 constexpr Option kOptionOuverture{"--logon", 0, ""};
 constexpr Option kOptionListe{"--list", 0, ""};
 constexpr Option kOptionRetire{"--remove", 1, "un nom"};
-constexpr Option kOptionsPlanification[] = {kOptionFavoritePlanifiee, kOptionQuotidienne,
-                                            kOptionHebdomadaire,      kOptionOuverture,
-                                            kOptionListe,             kOptionRetire};
+constexpr Option kOptionsPlanification[] = {
+    kOptionFavoritePlanifiee, kOptionQuotidienne, kOptionHebdomadaire,
+    kOptionOuverture,         kOptionListe,       kOptionRetire};
 
 // A whole number of days, 1 to 36500 (a century is more than any monitoring waits).
 std::optional<int> LisJours(std::string_view texte) {
@@ -145,7 +145,8 @@ int Planifie(const LigneAnalysee& ligne, std::ostream& out, std::ostream& err, b
     const std::string& heure = frequence->valeurs.back();
     const std::optional<Planification> lue = LisHeure(heure);
     if (!lue) {
-      return Usage(err, "l'heure " + Guillemets(heure) + " n'est pas de la forme HH:MM (00:00 à 23:59)");
+      return Usage(err,
+                   "l'heure " + Guillemets(heure) + " n'est pas de la forme HH:MM (00:00 à 23:59)");
     }
     p = *lue;
     p.frequence = Frequence::Quotidienne;

@@ -2,8 +2,8 @@
 // refuses a list already running, and the favourites' schedules with "Planifier…".
 #include <functional>
 #include <set>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QListWidget>
@@ -61,11 +61,10 @@ class HistoriqueFenetreTest : public TestFenetre {
   void FenetreAvecFavoris() {
     const std::string favoris = env_->DossierFavoris();
     QVERIFY(quernel::platform::ForceDirectories(favoris));
-    QVERIFY(quernel::platform::WriteFileAtomically(
-        quernel::platform::JoinPath(favoris, "nuit.txt"),
-        "CreateDirUTF8|" + env_->arbre.Path("fait")));
-    QVERIFY(quernel::platform::WriteFileAtomically(
-        quernel::platform::JoinPath(favoris, "midi.txt"), "-rien"));
+    QVERIFY(quernel::platform::WriteFileAtomically(quernel::platform::JoinPath(favoris, "nuit.txt"),
+                                                   "CreateDirUTF8|" + env_->arbre.Path("fait")));
+    QVERIFY(quernel::platform::WriteFileAtomically(quernel::platform::JoinPath(favoris, "midi.txt"),
+                                                   "-rien"));
     f_.reset();
     f_ = env_->Fenetre(nullptr, nullptr, &commandes_);
   }
@@ -130,8 +129,9 @@ class HistoriqueFenetreTest : public TestFenetre {
 
     // A double click shows that first run's report in the output pane.
     Q_EMIT historique->itemDoubleClicked(historique->item(textes.indexOf(reussies[0])));
-    QCOMPARE(Lignes(Sortie(*f_)),
-             QStringList({u"Tâche 1"_s, Q("CreateDirUTF8( \"" + env_->arbre.Path("fait") + "\" ).")}));
+    QCOMPARE(
+        Lignes(Sortie(*f_)),
+        QStringList({u"Tâche 1"_s, Q("CreateDirUTF8( \"" + env_->arbre.Path("fait") + "\" ).")}));
   }
 
   void fichierChargeEstNommeDansLHistorique() {
@@ -147,8 +147,8 @@ class HistoriqueFenetreTest : public TestFenetre {
 
   void listeEnCoursRefusee() {
     FenetreAvecFavoris();
-    const quernel::VerrousExecution autre = quernel::PrendVerrous(
-        quernel::DossierVerrous(f_->DossierAppData()), {}, {"nuit.txt"});
+    const quernel::VerrousExecution autre =
+        quernel::PrendVerrous(quernel::DossierVerrous(f_->DossierAppData()), {}, {"nuit.txt"});
     QVERIFY(!autre.verrous.empty());
     SelectionneFavori(u"nuit.txt"_s);
     Clic(*f_, "ButtonExecuteLaTacheFavorite");

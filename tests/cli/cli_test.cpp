@@ -493,8 +493,8 @@ TEST_F(CliTest, TerminalShowsTheSameLines) {
 // before; the lines themselves stay those printed elsewhere.
 TEST_F(CliTest, TerminalShowsTheCopyProgress) {
   for (int i = 0; i < 40; ++i) dir.WriteFile("source/f" + std::to_string(i), "x");
-  const std::string f = dir.WriteFile("t.txt", "CopieDossier|" + dir.Path("source") +
-                                                   "||*|TousAges|" + dir.Path("dest") + "|");
+  const std::string f = dir.WriteFile(
+      "t.txt", "CopieDossier|" + dir.Path("source") + "||*|TousAges|" + dir.Path("dest") + "|");
   const std::string rapport = dir.Path("r.txt");
   ASSERT_EQ(Lance({"run", "--report", rapport, f}, false), kSucces);
   const std::string plat = out.str();
@@ -507,7 +507,8 @@ TEST_F(CliTest, TerminalShowsTheCopyProgress) {
   EXPECT_EQ(Affiche(brut), plat);
   EXPECT_NE(brut.find(" fichiers copiés (40 / 40)"), std::string::npos) << brut;
   long precedent = 0;
-  for (std::size_t p = brut.find(" / 40)"); p != std::string::npos; p = brut.find(" / 40)", p + 1)) {
+  for (std::size_t p = brut.find(" / 40)"); p != std::string::npos;
+       p = brut.find(" / 40)", p + 1)) {
     const std::size_t debut = brut.rfind('(', p) + 1;
     const long n = std::stol(brut.substr(debut, p - debut));
     EXPECT_GE(n, precedent) << brut;

@@ -58,8 +58,8 @@ class SurveillanceTest : public ::testing::Test {
 TEST_F(SurveillanceTest, EachRunLeavesItsReportAndRecordInTheHistory) {
   dir.WriteFile("source/a.txt", "a");
   dir.WriteFile("source/b.txt", "b");
-  const std::string copie = "CopieDossier|" + dir.Path("source") + "||*|TousAges|" +
-                            dir.Path("dest") + "|";
+  const std::string copie =
+      "CopieDossier|" + dir.Path("source") + "||*|TousAges|" + dir.Path("dest") + "|";
   const std::string f = dir.WriteFile(
       "t.txt", "-inactive\r\n" + copie + "\r\nCreateDirUTF8|" + dir.Path("absent/x/y"));
   ASSERT_EQ(Lance({"run", f}), kTacheEchouee) << err.str();
@@ -124,7 +124,8 @@ TEST_F(SurveillanceTest, HistoryThatCannotBeWrittenLeavesTheRunAlone) {
   // A file where the history's folder should be.
   test::SetAsideFolder ancien(platform::JoinPath(Donnees(), kDossierHistorique));
   ASSERT_TRUE(platform::ForceDirectories(Donnees()));
-  ASSERT_TRUE(platform::WriteFileAtomically(platform::JoinPath(Donnees(), kDossierHistorique), "x"));
+  ASSERT_TRUE(
+      platform::WriteFileAtomically(platform::JoinPath(Donnees(), kDossierHistorique), "x"));
   EXPECT_EQ(Lance({"run", f}), kSucces);
   EXPECT_TRUE(Exists(dir.Path("fait")));
   EXPECT_EQ(ReadFileBytes(rapport), "Tâche 1\r\nCreateDirUTF8( \"" + dir.Path("fait") + "\" ).");
@@ -147,13 +148,17 @@ TEST_F(SurveillanceTest, SecondRunOfARunningListIsRefused) {
     Args args;
   } cas[] = {
       {"same file", {f}, {}, {"run", f}},
-      {"same file by another path", {dir.Path("./t.txt")}, {}, {"run", "--report", dir.Path("r"), f}},
+      {"same file by another path",
+       {dir.Path("./t.txt")},
+       {},
+       {"run", "--report", dir.Path("r"), f}},
       {"one of two files", {f}, {}, {"run", favori, f}},
       {"favourite", {}, {"nuit.txt"}, {"run", "--favorite", "nuit.txt"}},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.nom);
-    const VerrousExecution premiere = PrendVerrous(DossierVerrous(Donnees()), c.fichiers, c.favorites);
+    const VerrousExecution premiere =
+        PrendVerrous(DossierVerrous(Donnees()), c.fichiers, c.favorites);
     ASSERT_FALSE(premiere.dejaEnCours);
     ASSERT_FALSE(premiere.verrous.empty());
     EXPECT_EQ(Lance(c.args), kDejaEnCours);
@@ -252,7 +257,9 @@ class CommandesEnregistrees : public Commandes {
   }
   std::vector<std::vector<std::string>> appels;
   std::function<platform::CommandResult(const std::vector<std::string>&)> reponse =
-      [](const std::vector<std::string>&) { return platform::CommandResult{true, 0, "", 0}; };
+      [](const std::vector<std::string>&) {
+        return platform::CommandResult{true, 0, "", 0};
+      };
 };
 
 class PlanificationTest : public SurveillanceTest {
@@ -295,14 +302,15 @@ TEST_F(PlanificationTest, ScheduleListAndRemove) {
 #else
   const std::string unites = dir.Path("config/systemd/user/");
   const std::string service = ReadFileBytes(unites + "quernel-nuit.txt.service");
-  EXPECT_NE(service.find("quernel-cli\" run --favorite \"nuit.txt\""), std::string::npos) << service;
+  EXPECT_NE(service.find("quernel-cli\" run --favorite \"nuit.txt\""), std::string::npos)
+      << service;
   EXPECT_NE(ReadFileBytes(unites + "quernel-nuit.txt.timer").find("Persistent=true"),
             std::string::npos);
-  EXPECT_EQ(commandes.appels.back(),
-            (std::vector<std::string>{"systemctl", "--user", "enable", "--now",
-                                      "quernel-nuit.txt.timer"}));
+  EXPECT_EQ(commandes.appels.back(), (std::vector<std::string>{"systemctl", "--user", "enable",
+                                                               "--now", "quernel-nuit.txt.timer"}));
 #endif
-  for (const std::string& outil : Outils()) EXPECT_TRUE(outil == "systemctl" || outil == "schtasks");
+  for (const std::string& outil : Outils())
+    EXPECT_TRUE(outil == "systemctl" || outil == "schtasks");
 
   ASSERT_EQ(Lance({"schedule", "--list"}), kSucces);
   EXPECT_EQ(out.str(), "\"nuit.txt\" : chaque lundi à 02:30\n");
