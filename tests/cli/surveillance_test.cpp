@@ -319,8 +319,12 @@ TEST_F(PlanificationTest, ScheduleListAndRemove) {
   EXPECT_EQ(out.str(), "La planification de la tâche favorite \"nuit.txt\" est retirée.\n");
   ASSERT_EQ(Lance({"schedule", "--list"}), kSucces);
   EXPECT_EQ(out.str(), "Aucune tâche favorite n'est planifiée.\n");
+#ifndef _WIN32
+  // (On Windows the Task Scheduler itself is asked whether the task is there, and these tools
+  // answer yes to everything.)
   EXPECT_EQ(Lance({"schedule", "--remove", "nuit.txt"}), kTacheEchouee);
   EXPECT_EQ(err.str(), "La tâche favorite \"nuit.txt\" n'est pas planifiée.\n");
+#endif
 }
 
 #ifndef _WIN32
