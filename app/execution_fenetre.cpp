@@ -37,6 +37,19 @@ void TForm1::ExecuteLesTaches() {
   if (EnCours()) return;
   std::vector<std::string> taches = LignesDesTaches();
   Execution& e = *execution_;
+  // A list that another run (a timer, the command line, another window) is running is not run a
+  // second time at once: nothing starts, and the box says which list.
+  e.origine = OrigineDeLaListe();
+  e.verrous =
+      PrendVerrous(DossierVerrous(dossierAppData_), e.origine.fichiers, e.origine.favorites);
+  if (e.verrous.dejaEnCours) {
+    std::string message;
+    for (const std::string& m : e.verrous.messages) message += (message.empty() ? "" : "\n") + m;
+    MontreErreur(Q(message));
+    return;
+  }
+  for (const std::string& m : e.verrous.messages) AjouteAuMoniteur(m);
+  e.messageHistorique.clear();
   e.genres.clear();
   for (const std::string& ligne : taches) e.genres.push_back(GenreDeLigne(ligne));
   e.faites = 0;
@@ -69,6 +82,7 @@ void TForm1::ExecuteLesTaches() {
   MetAJourEtat();
   // The worker only fills the output list; the pane catches up on every tick.
   e.minuterie->start();
+  e.debut = e.horloge.Maintenant();
   e.travailleur = std::thread([this, &e, taches = std::move(taches)] {
     ResultatExecution resultat;
     try {
@@ -81,6 +95,10 @@ void TForm1::ExecuteLesTaches() {
       // What the report holds so far must not open the next run's report.
       e.rapport.Vide();
     }
+    // On this thread too: a slow disk never freezes the window.
+    e.messageHistorique = ConsigneExecution(dossierAppData_, taches, e.origine, e.debut,
+                                            e.horloge.Maintenant(), resultat)
+                              .message;
     QMetaObject::invokeMethod(
         this, [this, resultat] { FinExecution(resultat); }, Qt::QueuedConnection);
   });
@@ -170,6 +188,9 @@ void TForm1::FinExecution(const ResultatExecution& resultat) {
                                        (nombre > 1 ? " tâches." : " tâche.")));
   }
   Verrouille(false);
+  e.verrous = {};
+  if (!e.messageHistorique.empty()) AjouteAuMoniteur(e.messageHistorique);
+  RemplitHistorique();
   // A stop asked for by the user is no error to show: the output says it.
   if (resultat.interrompue && !resultat.arretee) MontreErreur(Q(resultat.erreur));
   if (e.fermerApres) close();

@@ -372,6 +372,7 @@ bool CopieDossier(ContexteTache& ctx, const std::string& dSource, bool avecSousD
         return r;
       },
       [&](std::size_t i, const Resultat& r) {
+        sortie.Avancement(static_cast<std::int64_t>(i) + 1, static_cast<std::int64_t>(lf.Taille()));
         if (r.issue == Issue::NonChoisi) return;
         if (r.issue == Issue::Copie) {
           ++nbreCopies;

@@ -107,6 +107,7 @@ ResultatExecution ExecuteLesTaches(const std::vector<std::string>& taches,
 
   // Writes the report, or hands a dry run's lines back.
   const auto ferme = [&] {
+    resultat.texteRapport = rapport.Texte();
     if (ecritRapport) {
       resultat.rapportEcrit = rapport.FermeEcrit(resultat.cheminRapport, &resultat.ecritureRapport);
     } else {

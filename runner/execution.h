@@ -64,6 +64,8 @@ struct ResultatExecution {
   bool rapportEcrit = false;               // the report file was written
   platform::WriteResult ecritureRapport;   // what came of writing it, and why it was not
   std::vector<std::string> lignesRapport;  // a dry run's report, when it wrote no file
+  // The bytes of the report as the run closed it, written or not (the history keeps them).
+  std::string texteRapport;
 };
 
 // "yymmddhhnnss" of an instant, in local time.
