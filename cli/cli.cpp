@@ -4,6 +4,7 @@
 #include <span>
 #include <string_view>
 
+#include "cli/interne/annulation.h"
 #include "cli/interne/options.h"
 
 #include "platform/interrupt.h"
@@ -201,6 +202,7 @@ std::string TexteAide() {
          "Usage :\n"
          "  quernel-cli run [--report FICHIER] [--dry-run] [--favorite NOM] FICHIER_DE_TÂCHES...\n"
          "  quernel-cli check FICHIER_DE_TÂCHES...\n"
+         "  quernel-cli undo [--run EXÉCUTION]\n"
          "  quernel-cli --help   (ou quernel-cli aide)\n"
          "\n"
          "quernel-cli run charge les fichiers de tâches dans l'ordre donné, met leurs lignes bout "
@@ -236,8 +238,17 @@ std::string TexteAide() {
          std::string(1, platform::kPathDelim) +
          "favorites\" de la\n"
          "                     fenêtre (voir plus bas).\n"
+         "  --trash            met les fichiers supprimés (SupprimeFichiers, DeleteDirectory) à\n"
+         "                     la corbeille au lieu de les effacer ; une ligne de plus par\n"
+         "                     tâche dit combien et où. quernel-cli undo les remet en place.\n"
          "  -h, --help         affiche cette aide.\n"
          "  --                 les arguments suivants sont tous des fichiers de tâches.\n"
+         "\n"
+         "quernel-cli undo remet en place les fichiers que la dernière exécution (ou\n"
+         "l'exécution EXÉCUTION de l'historique, --run) a mis à la corbeille : à leur chemin\n"
+         "d'origine, avec leurs dates, les dossiers manquants recréés. Un fichier dont le\n"
+         "chemin est de nouveau occupé reste dans la corbeille. Codes de sortie : 0 tout est\n"
+         "remis en place, 1 un fichier au moins ne l'a pas été, 2 exécution introuvable.\n"
          "\n"
          "Fichier de rapport :\n"
          "  Le rapport donne, ligne par ligne, chaque tâche et chaque action accomplie, avec\n"
@@ -278,7 +289,15 @@ namespace {
 constexpr Option kOptionRapport{"--report", 1, "un fichier"};
 constexpr Option kOptionSimulation{"--dry-run", 0, ""};
 constexpr Option kOptionFavorite{"--favorite", 1, "un nom"};
-constexpr Option kOptionsRun[] = {kOptionRapport, kOptionSimulation, kOptionFavorite};
+constexpr Option kOptionsRun[] = {kOptionRapport, kOptionSimulation, kOptionFavorite,
+                                  kOptionCorbeille};
+
+// The exit status of `run` for the run `r` that wrote its report (or tried to).
+int CodeSortieDe(const ResultatExecution& r) {
+  if (r.interrompue) return kErreur;
+  if (!r.rapportEcrit) return kRapportNonEcrit;
+  return r.toutesReussies ? kSucces : kTacheEchouee;
+}
 
 // `run [--report FILE] [--dry-run] [--favorite NAME] FILE...`: the task files loaded in the order
 // given, favourites among them, and run as one list.
@@ -287,6 +306,7 @@ int Execute(const LigneAnalysee& lue, std::ostream& out, std::ostream& err, bool
   std::string fichierRapport;
   std::vector<std::string> fichiers;
   bool simulation = false;
+  bool corbeille = false;
   for (const Element& e : lue.elements) {
     if (e.option == nullptr) {
       fichiers.push_back(e.valeurs.front());
@@ -294,6 +314,8 @@ int Execute(const LigneAnalysee& lue, std::ostream& out, std::ostream& err, bool
       fichierRapport = e.valeurs.front();
     } else if (e.option->nom == kOptionSimulation.nom) {
       simulation = true;
+    } else if (e.option->nom == kOptionCorbeille.nom) {
+      corbeille = true;
     } else if (e.option->nom == kOptionFavorite.nom) {
       // The same folder as the window's favourites list.
       fichiers.push_back(platform::AppendPathDelim(DossierFavorites()) + e.valeurs.front());
@@ -326,8 +348,14 @@ int Execute(const LigneAnalysee& lue, std::ostream& out, std::ostream& err, bool
   env.messageArret =
       "Exécution interrompue par un signal : les tâches restantes n'ont pas été exécutées.";
 
+  env.corbeille = corbeille;
+  const std::int64_t debut = horloge.Maintenant();
   const ResultatExecution r = ExecuteLesTaches(taches, env);
   sortie.Imprime();
+  if (corbeille && !simulation) {
+    GardeCorbeille(DossierAppDataParDefaut(), taches, fichiers, debut, horloge.Maintenant(),
+                   CodeSortieDe(r), r, err);
+  }
 
   if (simulation && fichierRapport.empty()) {
     // No report file: its lines follow the output.
@@ -361,6 +389,10 @@ struct Commande {
 constexpr Commande kCommandes[] = {
     {"run", kOptionsRun, Execute},
     {"check", {}, Verifie},
+    {"undo", kOptionsUndo,
+     [](const LigneAnalysee& l, std::ostream& out, std::ostream& err, bool, platform::FileSystem*) {
+       return Annule(l, out, err, DossierAppDataParDefaut());
+     }},
 };
 
 }  // namespace

@@ -31,6 +31,8 @@ class CanalSortie {
   void Vide();
   // The lines written since the channel was last emptied.
   std::vector<std::string> Lignes() const;
+  // The bytes FermeEcrit would write now.
+  const std::string& Texte() const { return tampon_; }
 
  private:
   std::string tampon_;
