@@ -69,7 +69,7 @@ bool Folder::NativeRead(std::vector<DirEntry>& entries) const {
   // gives each entry's file ID with it. The buffer is the call's own: a thread_local one with a
   // destructor is freed twice at thread exit by this compiler's thread runtime.
   const UniqueHandle own = NativeAccess::Adopt(
-      ReOpenFile(NativeAccess::Get(handle_), FILE_LIST_DIRECTORY | SYNCHRONIZE, kFolderSharing,
+      ReOpenFile(NativeAccess::Get(handle_), FILE_LIST_DIRECTORY | SYNCHRONIZE, kAllSharing,
                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT));
   if (!own.valid()) return false;
   constexpr DWORD kBufferSize = 64 * 1024;
