@@ -5,6 +5,7 @@
 # (scripts/windows.sh).
 # `./test.sh tsan` instead builds with ThreadSanitizer and runs the core's and the command line's
 # tests (scripts/tsan.sh).
+# `./test.sh lint` instead runs clang-tidy and checks the formatting (scripts/lint.sh).
 # QUERNEL_WERROR=ON makes every compiler warning an error (CI sets it).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -16,6 +17,9 @@ if [ "${1:-}" = tsan ]; then
 fi
 if [ "${1:-}" = windows ]; then
   exec scripts/windows.sh "${@:2}"
+fi
+if [ "${1:-}" = lint ]; then
+  exec scripts/lint.sh
 fi
 . scripts/deps.sh
 quernel_install_deps

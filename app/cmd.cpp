@@ -123,6 +123,7 @@ TForm1::TForm1(const OptionsFenetre& options, QWidget* parent)
                                                                        : options.dossierExe)),
       lanceur_(options.lanceur),
       systemeFichiers_(options.systemeFichiers),
+      commandes_(options.commandes),
       // Value-initialised: every control starts null until its page is built.
       c_(std::make_unique<Controles>()),
       execution_(std::make_unique<Execution>()) {
@@ -154,10 +155,16 @@ TForm1::TForm1(const OptionsFenetre& options, QWidget* parent)
     return choix.selectedFiles().constFirst();
   };
 
+  DemandePlanification = [this](const QString& favorite,
+                                const std::optional<Planification>& actuelle) {
+    return DialoguePlanification(this, favorite, actuelle);
+  };
+
   c_->CreePages(this);
   Connecte();
   // The favourites list fills itself while the window is built, before FormCreate.
   RemplitFavoris();
+  MontrePlanifications();
   FavorisSelectionnes();
 
   execution_->minuterie->setInterval(kIntervalleAffichageMs);
@@ -189,6 +196,9 @@ void TForm1::Connecte() {
   connect(c.ButtonExecuteLesTaches, &QPushButton::clicked, this,
           &TForm1::ButtonExecuteLesTachesClick);
   connect(c.ButtonArreter, &QPushButton::clicked, this, &TForm1::ButtonArreterClick);
+  connect(c.ButtonPlanifier, &QPushButton::clicked, this, &TForm1::ButtonPlanifierClick);
+  connect(c.ListeHistorique, &QListWidget::itemDoubleClicked, this,
+          &TForm1::ListeHistoriqueDoubleClick);
   connect(c.FileListBoxTachesFavorites, &QListWidget::itemSelectionChanged, this,
           &TForm1::FavorisSelectionnes);
   // A line a builder added is brought into view when the task list is shown.
@@ -229,6 +239,7 @@ void TForm1::FormCreate() {
   c_->MemoAide->setPlainText(aide.join(QLatin1Char('\n')));
 
   dossierAppData_ = DossierAppDataParDefaut();  // created there when missing
+  RemplitHistorique();
 
   // USERPROFILE names the profile folder on Windows; elsewhere HOME does.
   dossierUser_ = platform::GetEnv("USERPROFILE");

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,11 @@
 #include <QString>
 #include <QWidget>
 
+#include "runner/consigne.h"
+#include "runner/planification.h"
+
 class QCoreApplication;
+class QListWidgetItem;
 class QRect;
 class QTimer;
 
@@ -38,6 +43,16 @@ struct OptionsFenetre {
   // The file system the tasks reach (a test's form of it); the disk when null. Must outlive the
   // window.
   platform::FileSystem* systemeFichiers = nullptr;
+  // The system's scheduler tools (systemctl, schtasks); the system's when null. Must outlive the
+  // window.
+  Commandes* commandes = nullptr;
+};
+
+// What the user chose in the dialog "Planifier…" for a favourite.
+struct ChoixPlanification {
+  enum class Action { Annuler, Planifier, Retirer };
+  Action action = Action::Annuler;
+  Planification planification;  // Planifier: when
 };
 
 // The application icon ("MAINICON"), in every size it is drawn at.
@@ -79,6 +94,11 @@ class TForm1 : public QWidget {
   // Asks where to save the task list, starting at `depart`; an empty answer cancels. A save
   // chooser unless replaced (tests).
   std::function<QString(const QString& depart)> ChoisisFichierAEnregistrer;
+  // Asks when the favourite `favorite` runs, `actuelle` its schedule if it has one. A small modal
+  // dialog unless replaced (tests).
+  std::function<ChoixPlanification(const QString& favorite,
+                                   const std::optional<Planification>& actuelle)>
+      DemandePlanification;
 
   // The folder that holds "Tâches" and "Tâches/favorites" for this window (found by FormCreate).
   const std::string& DossierDesTaches() const { return dossierTaches_; }
@@ -111,11 +131,14 @@ class TForm1 : public QWidget {
   void ButtonExecuteLaTacheFavoriteClick();
   void ButtonFichierOuvrirClick();
   void ButtonEnregistrerSousClick();
+  void ButtonPlanifierClick();
   // Page "Liste des tâches".
   void ButtonVerifierClick();
   // Page "Exécute les tâches".
   void ButtonExecuteLesTachesClick();
   void ButtonArreterClick();
+  // Opens the report of a run of the history in the output pane.
+  void ListeHistoriqueDoubleClick(QListWidgetItem* entree);
   // The builders. The age choices of the copy and delete pages keep their own fields
   // (TSelectionAge).
   void ButtonCreeNouveauDossierClick();
@@ -150,8 +173,16 @@ class TForm1 : public QWidget {
   bool EnregistreLaListe(const std::string& chemin);
   // Before the window closes: true when the task list is saved, unchanged, or its changes may go.
   bool ListeEnregistreeOuAbandonnee();
-  // The favourites run's button acts only on a selection.
+  // The favourites run's button acts only on a selection; "Planifier…" on one favourite.
   void FavorisSelectionnes();
+  // Shows each favourite's schedule beside its name.
+  void MontrePlanifications();
+  // Fills the history list from the history folder, newest first.
+  void RemplitHistorique();
+  // What the task list holds now came from: the files or favourites loaded into it, as long as it
+  // is as they left it; nothing once it was changed by hand or by a builder.
+  OrigineExecution OrigineDeLaListe() const;
+  void NoteOrigine(const OrigineExecution& origine);
 
   std::string dossierExe_;
   std::string dossierAppData_;
@@ -161,6 +192,10 @@ class TForm1 : public QWidget {
   std::string dossierFavoris_;
   LanceurProgramme* lanceur_;
   platform::FileSystem* systemeFichiers_;
+  Commandes* commandes_;
+  // What the task list was loaded from, and its text as that left it.
+  OrigineExecution origine_;
+  QString texteOrigine_;
   // The window was placed on its screen at its first show.
   bool place_ = false;
   // The highlight of a line a builder added goes after a moment; the task list shows that line

@@ -2,7 +2,10 @@
 // painting, the output pane and the status line catch up on a timer, the stop button ends it
 // between two files, and the end of the run gives the window back.
 #include <chrono>
+#include <mutex>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QMetaObject>
@@ -34,6 +37,19 @@ void TForm1::ExecuteLesTaches() {
   if (EnCours()) return;
   std::vector<std::string> taches = LignesDesTaches();
   Execution& e = *execution_;
+  // A list that another run (a timer, the command line, another window) is running is not run a
+  // second time at once: nothing starts, and the box says which list.
+  e.origine = OrigineDeLaListe();
+  e.verrous =
+      PrendVerrous(DossierVerrous(dossierAppData_), e.origine.fichiers, e.origine.favorites);
+  if (e.verrous.dejaEnCours) {
+    std::string message;
+    for (const std::string& m : e.verrous.messages) message += (message.empty() ? "" : "\n") + m;
+    MontreErreur(Q(message));
+    return;
+  }
+  for (const std::string& m : e.verrous.messages) AjouteAuMoniteur(m);
+  e.messageHistorique.clear();
   e.genres.clear();
   for (const std::string& ligne : taches) e.genres.push_back(GenreDeLigne(ligne));
   e.faites = 0;
@@ -57,15 +73,16 @@ void TForm1::ExecuteLesTaches() {
     e.sortie.NouvelleTache();
     ++e.faites;
   };
-  // Why a file failed goes to the status pane, in the run's order, from the window's thread.
-  e.env.raison = [this](const std::string& ligne) {
-    QMetaObject::invokeMethod(
-        this, [this, ligne] { AjouteAuMoniteur(ligne); }, Qt::QueuedConnection);
+  // Why a file failed goes to the status pane, in the run's order, on the window's next tick.
+  e.env.raison = [&e](const std::string& ligne) {
+    const std::lock_guard<std::mutex> verrou(e.mutexRaisons);
+    e.raisons.push_back(ligne);
   };
   Verrouille(true);
   MetAJourEtat();
   // The worker only fills the output list; the pane catches up on every tick.
   e.minuterie->start();
+  e.debut = e.horloge.Maintenant();
   e.travailleur = std::thread([this, &e, taches = std::move(taches)] {
     ResultatExecution resultat;
     try {
@@ -78,6 +95,10 @@ void TForm1::ExecuteLesTaches() {
       // What the report holds so far must not open the next run's report.
       e.rapport.Vide();
     }
+    // On this thread too: a slow disk never freezes the window.
+    e.messageHistorique = ConsigneExecution(dossierAppData_, taches, e.origine, e.debut,
+                                            e.horloge.Maintenant(), resultat)
+                              .message;
     QMetaObject::invokeMethod(
         this, [this, resultat] { FinExecution(resultat); }, Qt::QueuedConnection);
   });
@@ -104,7 +125,14 @@ bool TForm1::ArreteLExecution() {
 }
 
 void TForm1::Rafraichit() {
-  execution_->sortie.Transfere(c_->MemoSortie);
+  Execution& e = *execution_;
+  e.sortie.Transfere(c_->MemoSortie);
+  std::vector<std::string> raisons;
+  {
+    const std::lock_guard<std::mutex> verrou(e.mutexRaisons);
+    raisons.swap(e.raisons);
+  }
+  for (const std::string& ligne : raisons) AjouteAuMoniteur(ligne);
   MetAJourEtat();
 }
 
@@ -160,6 +188,9 @@ void TForm1::FinExecution(const ResultatExecution& resultat) {
                                        (nombre > 1 ? " tâches." : " tâche.")));
   }
   Verrouille(false);
+  e.verrous = {};
+  if (!e.messageHistorique.empty()) AjouteAuMoniteur(e.messageHistorique);
+  RemplitHistorique();
   // A stop asked for by the user is no error to show: the output says it.
   if (resultat.interrompue && !resultat.arretee) MontreErreur(Q(resultat.erreur));
   if (e.fermerApres) close();

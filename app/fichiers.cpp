@@ -27,6 +27,11 @@ void TForm1::RemplitFavoris() {
     return ordre != 0 ? ordre < 0 : a < b;
   });
   c_->FileListBoxTachesFavorites->addItems(noms);
+  // The name stays the favourite's whatever the list shows beside it (its schedule).
+  for (int i = 0; i < c_->FileListBoxTachesFavorites->count(); ++i) {
+    QListWidgetItem* entree = c_->FileListBoxTachesFavorites->item(i);
+    entree->setData(Qt::UserRole, entree->text());
+  }
 }
 
 void TForm1::AjouteAuMoniteur(const std::string& message) {
@@ -43,6 +48,12 @@ void TForm1::FichierOuvrir() {
     QTextDocument* document = c_->MemoListeDesTaches->document();
     // A list that held nothing unsaved holds only what was loaded: it is not a change to save.
     const bool inchangee = !document->isModified();
+    // The list runs as this file, or as the files loaded before it, when nothing else is in it.
+    OrigineExecution origine;
+    if (c_->MemoListeDesTaches->toPlainText().isEmpty() || !OrigineDeLaListe().fichiers.empty()) {
+      origine = OrigineDeLaListe();
+      origine.fichiers.push_back(CheminDeListe(nom));
+    }
     std::string bloc;
     for (std::size_t i = 0; i < lignes.size(); ++i) {
       if (i > 0) bloc += '\n';
@@ -50,6 +61,7 @@ void TForm1::FichierOuvrir() {
     }
     AjouteTache(bloc);
     if (inchangee) document->setModified(false);
+    NoteOrigine(origine);
   }
   AjouteAuMoniteur(MessageLecture(lecture, nom));
 }
@@ -103,6 +115,7 @@ bool TForm1::ListeEnregistreeOuAbandonnee() {
 void TForm1::FavorisSelectionnes() {
   c_->ButtonExecuteLaTacheFavorite->setEnabled(
       !c_->FileListBoxTachesFavorites->selectedItems().isEmpty());
+  c_->ButtonPlanifier->setEnabled(c_->FileListBoxTachesFavorites->selectedItems().size() == 1);
 }
 
 void TForm1::ButtonExecuteLaTacheFavoriteClick() {
@@ -113,11 +126,13 @@ void TForm1::ButtonExecuteLaTacheFavoriteClick() {
   // The files are read first, then the list is replaced in one step of the editor's history:
   // Ctrl+Z gives the former list back.
   std::vector<std::string> lignes;
+  OrigineExecution origine;
   // The displayed order decides, not the order of the clicks.
   for (int i = 0; i < c_->FileListBoxTachesFavorites->count(); ++i) {
     QListWidgetItem* entree = c_->FileListBoxTachesFavorites->item(i);
     if (!entree->isSelected()) continue;
-    const std::string nom = favorites + S(entree->text());
+    origine.favorites.push_back(S(entree->data(Qt::UserRole).toString()));
+    const std::string nom = favorites + origine.favorites.back();
     c_->EditNomDuFichierAOuvrir->setText(Q(nom));
     AjouteAuMoniteur(MessageLecture(LisFichierDeTaches(nom, lignes), nom));
   }
@@ -127,6 +142,7 @@ void TForm1::ButtonExecuteLaTacheFavoriteClick() {
   // Unsaved changes that were replaced stay a change to save (or to undo); otherwise the list
   // now holds only what was loaded.
   if (inchangee) document->setModified(false);
+  NoteOrigine(origine);
   MontrePage(QStringLiteral("Exécute les tâches"));
   ExecuteLesTaches();
 }

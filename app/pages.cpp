@@ -134,9 +134,16 @@ void TForm1::Controles::CreePageFichier() {
   FileListBoxTachesFavorites->setSelectionMode(QAbstractItemView::ExtendedSelection);
   ButtonExecuteLaTacheFavorite = NouveauBouton(groupBox4, "ButtonExecuteLaTacheFavorite",
                                                QStringLiteral("Exécute les tâches sélectionnées"));
+  // Runs a favourite unattended, through the system's scheduler.
+  ButtonPlanifier = NouveauBouton(groupBox4, "ButtonPlanifier", QStringLiteral("Planifier…"));
+  ButtonPlanifier->setToolTip(QStringLiteral(
+      "Fait exécuter la tâche favorite sélectionnée par le planificateur du système : chaque "
+      "jour, chaque semaine ou à l'ouverture de session."));
   auto* favoris = new QVBoxLayout(groupBox4);
   favoris->addWidget(FileListBoxTachesFavorites, 1);
-  favoris->addLayout(RangeeBouton(ButtonExecuteLaTacheFavorite));
+  auto* boutonsFavoris = RangeeBouton(ButtonExecuteLaTacheFavorite);
+  boutonsFavoris->addWidget(ButtonPlanifier);
+  favoris->addLayout(boutonsFavoris);
 
   QGroupBox* groupBox1 = NouveauGroupe(page, "GroupBox1", QStringLiteral("Fichier ouvrir"));
   QLabel* label2 = NouveauLabel(groupBox1, "Label2", QStringLiteral("Nom du fichier"));
@@ -217,10 +224,20 @@ void TForm1::Controles::CreePageExecute() {
   LabelEtatExecution = new TLigneEtat(QStringLiteral("LabelEtatExecution"), page);
   auto* boutons = RangeeBouton(ButtonExecuteLesTaches);
   boutons->insertWidget(1, ButtonArreter);
+  // The runs kept in the history; a double click shows one's report in the output pane.
+  QLabel* titreHistorique =
+      NouveauLabel(page, "LabelHistorique",
+                   QStringLiteral("Historique des exécutions (double clic : afficher le rapport)"));
+  ListeHistorique = new QListWidget(page);
+  ListeHistorique->setObjectName(QStringLiteral("ListeHistorique"));
+  titreHistorique->setBuddy(ListeHistorique);
+  ListeHistorique->setMaximumHeight(ListeHistorique->fontMetrics().lineSpacing() * 8);
   auto* colonne = new QVBoxLayout(page);
   colonne->addLayout(boutons);
   colonne->addWidget(MemoSortie, 1);
   colonne->addWidget(LabelEtatExecution);
+  colonne->addWidget(titreHistorique);
+  colonne->addWidget(ListeHistorique);
 }
 
 void TForm1::Controles::CreePageDossier() {

@@ -25,10 +25,11 @@ TSelectionAge::TSelectionAge(const Noms& noms, QWidget* parent)
     miseAJour_ = NouveauRadio(groupeRadios, noms.miseAJour, QStringLiteral("Mise à jour"));
   }
   (miseAJour_ != nullptr ? miseAJour_ : tousAges_)->setChecked(true);
-  auto* radios = new QVBoxLayout(groupeRadios);
+  auto* radios = new QVBoxLayout;
   for (QRadioButton* radio : {tousAges_, recents_, anciens_, miseAJour_}) {
     if (radio != nullptr) radios->addWidget(radio);
   }
+  groupeRadios->setLayout(radios);
 
   jours_ = new TLabeledEdit(QLatin1String(noms.jours), QStringLiteral("jours"), this);
   heures_ = new TLabeledEdit(QLatin1String(noms.heures), QStringLiteral("heures"), this);

@@ -38,6 +38,10 @@ const char* NomDuGenre(GenreTache genre) {
 
 }  // namespace
 
+// The help texts are lists of lines; a line longer than the source's width is written as adjacent
+// literals. bugprone-suspicious-missing-comma takes the first such line of each list for a missing
+// comma: it tells a list where wrapping is common by counting literal elements, and a list of
+// std::string has none.
 std::vector<std::string> TexteMemoMoniteur() {
   return {
       "TACHES ELEMENTAIRES, TACHES, TACHES FAVORITES",
@@ -53,6 +57,7 @@ std::vector<std::string> TexteMemoMoniteur() {
 
 std::vector<std::string> TexteMemoAideListeDesTaches() {
   return {
+      // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one help line, wrapped
       "Pour ajouter une tâche nouvelle, utiliser les onglets \"Crée/supprime un dossier\", \"Copie "
       "un dossier\", \"Supprime des fichiers\", \"Attributs de fichiers\" ou \"Commande externe\".",
       "Pour ajouter une tâche existante, utiliser sous l'onglet \"Fichiers\" la rubrique "
@@ -81,6 +86,7 @@ std::vector<std::string> TexteMemoAideCopieDossier() {
       "Voir sous l'onglet \"Aide\".",
       "",
       "DOSSIER DE DESTINATION",
+      // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one help line, wrapped
       "Si la source est \"c:\\da\\db\" et la destination \"c:\\dx\\dy\\dz\", alors le contenu du "
       "dossier db est copié dans le dossier dz.",
       "S'il n'existe pas, le dossier dz est créé.",
@@ -116,6 +122,7 @@ std::vector<std::string> TexteMemoSupprimeAide() {
 std::vector<std::string> TexteMemoAttributs() {
   return {
       "ATTRIBUTS DE FICHIERS ET SUPPRESSION DE FICHIERS OU SUPPRESSION DE DOSSIERS",
+      // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one help line, wrapped
       "Si un fichier porte l'attribut \"ReadOnly\" (c'est-à-dire \"Lecture seule\"), sa "
       "suppression ne pourra pas être réalisée.",
       "Pendant la suppression d'un dossier, si un fichier avec l'attribut \"ReadOnly\" est "
@@ -141,6 +148,7 @@ std::vector<std::string> TexteMemoCommandeExterne() {
       "",
       "Exemple 3:",
       "           C:\\Windows\\System32\\robocopy.exe",
+      // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one help line, wrapped
       "           /S \"C:\\Users\\Ulvane\\Temporaires\" \"C:\\Users\\Ulvane\\Work\" "
       "/LOG:\"Robocopy-Journal.txt\"",
   };
@@ -150,6 +158,7 @@ std::vector<std::string> TexteMemoAide() {
   return {
       "FILTRE DE FICHIERS",
       "     *        signifie qu'il faut copier tous les fichiers.",
+      // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one help line, wrapped
       "   *.*       désigne tous les fichiers qui ont un nom et une extension; les fichiers sans "
       "extension seront ignorés.",
       "   *.txt    désigne tous les fichiers qui portent l'extension \"txt\".",
@@ -224,6 +233,7 @@ std::vector<std::string> TexteOuSontLesTaches(const std::string& dossierTaches,
               "l'utilisateur, \"" +
                   dossierTaches + "\".",
       "Les tâches favorites sont dans le dossier \"" + DossierFavorisDe(dossierTaches) + "\".",
+      // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one help line, wrapped
       "Une copie du programme placée dans un dossier où l'on peut écrire garde ses dossiers à côté "
       "d'elle; un programme installé les garde dans le dossier de données de l'utilisateur "
 #ifdef _WIN32
@@ -250,15 +260,17 @@ std::string Duree(std::int64_t secondes) {
   const std::int64_t h = secondes / 3600;
   const std::int64_t min = secondes / 60 % 60;
   const std::int64_t s = secondes % 60;
+  // Room for the longest text, the hours of any 64-bit count included: nothing is cut off.
   char texte[64];
   if (h > 0) {
-    std::snprintf(texte, sizeof texte, "%lld h %02lld min %02lld s", static_cast<long long>(h),
-                  static_cast<long long>(min), static_cast<long long>(s));
+    (void)std::snprintf(texte, sizeof texte, "%lld h %02lld min %02lld s",
+                        static_cast<long long>(h), static_cast<long long>(min),
+                        static_cast<long long>(s));
   } else if (min > 0) {
-    std::snprintf(texte, sizeof texte, "%lld min %02lld s", static_cast<long long>(min),
-                  static_cast<long long>(s));
+    (void)std::snprintf(texte, sizeof texte, "%lld min %02lld s", static_cast<long long>(min),
+                        static_cast<long long>(s));
   } else {
-    std::snprintf(texte, sizeof texte, "%lld s", static_cast<long long>(s));
+    (void)std::snprintf(texte, sizeof texte, "%lld s", static_cast<long long>(s));
   }
   return texte;
 }

@@ -1,18 +1,24 @@
 #include "cli/cli.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
 #include "cli/interne/annulation.h"
 #include "cli/interne/options.h"
+#include "cli/interne/surveillance.h"
 
 #include "platform/interrupt.h"
 #include "platform/paths.h"
+#include "runner/consigne.h"
 #include "runner/dossiers_travail.h"
 #include "runner/execution.h"
 #include "runner/fichier_taches.h"
 #include "runner/verification.h"
+#include "runner/verrous.h"
 #include "tasks/messages.h"
 #include "tasks/sortie.h"
 #include "textio/esd.h"
@@ -47,7 +53,10 @@ class SortieFlux : public ListeSortie {
   }
   void MontreMaintenant() override {
     if (!terminal_ || changee_ < imprimees_ || changee_ >= lignes_.size()) return;
-    const std::string& derniere = lignes_[changee_];
+    std::string derniere = lignes_[changee_];
+    if (total_ > 0) {
+      derniere += " (" + std::to_string(fait_) + " / " + std::to_string(total_) + ")";
+    }
     // A line wider than the terminal would wrap and could not be overwritten.
     if (derniere.size() > kLargeurProvisoire) return;
     EffaceProvisoire();
@@ -56,8 +65,22 @@ class SortieFlux : public ListeSortie {
     provisoire_ = true;
   }
 
+  // The copy's files handled out of those listed, shown beside its counter, on a terminal only:
+  // at most every tenth of a second, and always the last, so the terminal keeps pace.
+  void Avancement(std::int64_t fait, std::int64_t total) override {
+    if (!terminal_ || total <= 0) return;
+    fait_ = std::max(fait_, fait);
+    total_ = total;
+    const auto maintenant = std::chrono::steady_clock::now();
+    if (fait_ < total_ && maintenant - montre_ < std::chrono::milliseconds(100)) return;
+    montre_ = maintenant;
+    MontreMaintenant();
+  }
+
   // Prints every line not printed yet.
   void Imprime() {
+    fait_ = 0;
+    total_ = 0;
     EffaceProvisoire();
     for (; imprimees_ < lignes_.size(); ++imprimees_) out_ << lignes_[imprimees_] << '\n';
     out_.flush();
@@ -77,6 +100,9 @@ class SortieFlux : public ListeSortie {
   std::size_t imprimees_ = 0;
   std::size_t changee_ = 0;  // the line added or replaced last
   bool provisoire_ = false;
+  std::int64_t fait_ = 0;
+  std::int64_t total_ = 0;  // 0 when no step tells how far it is
+  std::chrono::steady_clock::time_point montre_;
 };
 
 // Appends the lines of the task file `nom` to `taches`, as loading a favourite does.
@@ -203,6 +229,10 @@ std::string TexteAide() {
          "  quernel-cli run [--report FICHIER] [--dry-run] [--favorite NOM] FICHIER_DE_TÂCHES...\n"
          "  quernel-cli check FICHIER_DE_TÂCHES...\n"
          "  quernel-cli undo [--run EXÉCUTION]\n"
+         "  quernel-cli status [--within JOURS] [--favorite NOM]... [FICHIER_DE_TÂCHES]...\n"
+         "  quernel-cli schedule --favorite NOM (--daily HH:MM | --weekly JOUR HH:MM | --logon)\n"
+         "  quernel-cli schedule --list\n"
+         "  quernel-cli schedule --remove NOM\n"
          "  quernel-cli --help   (ou quernel-cli aide)\n"
          "\n"
          "quernel-cli run charge les fichiers de tâches dans l'ordre donné, met leurs lignes bout "
@@ -226,6 +256,27 @@ std::string TexteAide() {
          "partir de 1 dans chaque fichier. Codes de sortie : 0 aucun problème, 1 au moins un\n"
          "problème, 2 fichier de tâches illisible (les autres sont vérifiés quand même) ou\n"
          "erreur d'utilisation.\n"
+         "\n"
+         "quernel-cli status dit, pour chaque liste de tâches (tâche favorite ou fichier de\n"
+         "tâches), sa dernière exécution (date et issue) et sa dernière réussite, d'après\n"
+         "l'historique ; sans nom, pour chaque liste de l'historique. Codes de sortie : 0 la\n"
+         "dernière exécution de chaque liste a réussi (avec --within JOURS : et a eu lieu il y a\n"
+         "moins de JOURS jours), 1 sinon, 2 erreur d'utilisation. De quoi alerter quand une\n"
+         "exécution planifiée ne réussit plus.\n"
+         "\n"
+         "quernel-cli schedule fait exécuter une tâche favorite par le planificateur du système\n"
+         "(quernel-cli run --favorite NOM) chaque jour, chaque semaine (JOUR : lundi à\n"
+         "dimanche) ou à l'ouverture de session ; une exécution manquée, la machine éteinte, a\n"
+         "lieu une fois au démarrage suivant. --list donne les tâches favorites planifiées,\n"
+         "--remove NOM retire une planification. Codes de sortie : 0 fait, 1 refusé par le\n"
+         "système, 2 erreur d'utilisation ou tâche favorite absente.\n"
+         "\n"
+         "Historique :\n"
+         "  Chaque exécution (sauf --dry-run) laisse aussi, dans le dossier \"Historique\" à\n"
+         "  côté de \"Dernière exécution.txt\", une copie de son rapport et son\n"
+         "  enregistrement (même nom, \".json\"), même avec --report ; les 100 dernières sont\n"
+         "  gardées. Une liste en cours d'exécution n'est pas exécutée une seconde fois en même\n"
+         "  temps : la seconde exécution est refusée aussitôt (code 4).\n"
          "\n"
          "Options :\n"
          "  --report FICHIER   écrit le rapport de l'exécution dans FICHIER.\n"
@@ -274,6 +325,8 @@ std::string TexteAide() {
          "  2   exécution interrompue par une erreur, fichier de tâches illisible ou erreur\n"
          "      d'utilisation ;\n" +
          TexteRapportNonEcrit() +
+         "  4   refusée : une des listes (fichier de tâches ou tâche favorite) est déjà en\n"
+         "      cours d'exécution ; rien n'a été exécuté.\n"
          "  Quand plusieurs cas se présentent, 2 l'emporte sur 3, et 3 sur 1 et 0.\n"
          "\n"
          "Arrêt :\n" +
@@ -292,24 +345,19 @@ constexpr Option kOptionFavorite{"--favorite", 1, "un nom"};
 constexpr Option kOptionsRun[] = {kOptionRapport, kOptionSimulation, kOptionFavorite,
                                   kOptionCorbeille};
 
-// The exit status of `run` for the run `r` that wrote its report (or tried to).
-int CodeSortieDe(const ResultatExecution& r) {
-  if (r.interrompue) return kErreur;
-  if (!r.rapportEcrit) return kRapportNonEcrit;
-  return r.toutesReussies ? kSucces : kTacheEchouee;
-}
-
 // `run [--report FILE] [--dry-run] [--favorite NAME] FILE...`: the task files loaded in the order
 // given, favourites among them, and run as one list.
 int Execute(const LigneAnalysee& lue, std::ostream& out, std::ostream& err, bool terminal,
             platform::FileSystem* fs) {
   std::string fichierRapport;
   std::vector<std::string> fichiers;
+  OrigineExecution origine;
   bool simulation = false;
   bool corbeille = false;
   for (const Element& e : lue.elements) {
     if (e.option == nullptr) {
       fichiers.push_back(e.valeurs.front());
+      origine.fichiers.push_back(CheminDeListe(e.valeurs.front()));
     } else if (e.option->nom == kOptionRapport.nom) {
       fichierRapport = e.valeurs.front();
     } else if (e.option->nom == kOptionSimulation.nom) {
@@ -319,9 +367,20 @@ int Execute(const LigneAnalysee& lue, std::ostream& out, std::ostream& err, bool
     } else if (e.option->nom == kOptionFavorite.nom) {
       // The same folder as the window's favourites list.
       fichiers.push_back(platform::AppendPathDelim(DossierFavorites()) + e.valeurs.front());
+      origine.favorites.push_back(e.valeurs.front());
     }
   }
   if (fichiers.empty()) return ErreurUsage(err, "aucun fichier de tâches");
+
+  // A run that changes things holds its lists until it ends, and leaves its history in the data
+  // folder, wherever its report goes: `status` sees every run. A dry run does neither.
+  const std::string donnees = simulation ? std::string() : DossierAppDataParDefaut();
+  VerrousExecution verrous;
+  if (!simulation) {
+    verrous = PrendVerrous(DossierVerrous(donnees), origine.fichiers, origine.favorites);
+    for (const std::string& m : verrous.messages) err << m << '\n';
+    if (verrous.dejaEnCours) return kDejaEnCours;
+  }
 
   std::vector<std::string> taches;
   for (const std::string& f : fichiers) {
@@ -352,9 +411,14 @@ int Execute(const LigneAnalysee& lue, std::ostream& out, std::ostream& err, bool
   const std::int64_t debut = horloge.Maintenant();
   const ResultatExecution r = ExecuteLesTaches(taches, env);
   sortie.Imprime();
-  if (corbeille && !simulation) {
-    GardeCorbeille(DossierAppDataParDefaut(), taches, fichiers, debut, horloge.Maintenant(),
-                   CodeSortieDe(r), r, err);
+  if (!simulation) {
+    const ResultatHistorique h =
+        ConsigneExecution(donnees, taches, origine, debut, horloge.Maintenant(), r);
+    if (!h.message.empty()) err << h.message << '\n';
+    if (!h.ecrit && !r.corbeille.empty()) {
+      err << "Erreur: les fichiers mis à la corbeille ne pourront pas être remis en place par "
+             "quernel-cli undo.\n";
+    }
   }
 
   if (simulation && fichierRapport.empty()) {
@@ -386,9 +450,11 @@ struct Commande {
                platform::FileSystem* fs);
 };
 
-constexpr Commande kCommandes[] = {
+const Commande kCommandes[] = {
     {"run", kOptionsRun, Execute},
     {"check", {}, Verifie},
+    {"status", OptionsEtat(), Etat},
+    {"schedule", OptionsPlanification(), Planifie},
     {"undo", kOptionsUndo,
      [](const LigneAnalysee& l, std::ostream& out, std::ostream& err, bool, platform::FileSystem*) {
        return Annule(l, out, err, DossierAppDataParDefaut());

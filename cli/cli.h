@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "platform/file_system.h"
+namespace quernel {
+class Commandes;
+}
 
 namespace quernel::cli {
 
@@ -16,6 +19,7 @@ inline constexpr int kSucces = 0;           // every active task succeeded
 inline constexpr int kTacheEchouee = 1;     // at least one task failed
 inline constexpr int kErreur = 2;           // run broken off, unreadable task file, usage error
 inline constexpr int kRapportNonEcrit = 3;  // the report could not be written (2 comes first)
+inline constexpr int kDejaEnCours = 4;      // refused: one of its lists is already running
 
 // `check` answers kSucces when it found nothing, kErreur for an unreadable task file, and:
 inline constexpr int kProblemesTrouves = 1;  // at least one problem found
@@ -29,6 +33,10 @@ bool PourLaLigneDeCommande(const std::vector<std::string>& args);
 // the tasks reach instead of the disk (a test injects faults there). Answers the exit status.
 int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool terminal,
          platform::FileSystem* fs = nullptr);
+
+// The system tools (systemctl, schtasks) that `schedule` calls from now on; null gives back the
+// system's own. Tests pass theirs, so that no real scheduler is touched.
+void UtiliseCommandes(Commandes* commandes);
 
 // The French help text of `quernel --help`.
 std::string TexteAide();

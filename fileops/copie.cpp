@@ -119,7 +119,7 @@ class SyncsEnAvance {
     cv_.notify_one();
   }
 
-  // Waits for the sync under way, if any; no other starts.
+  // Waits for the sync under way and the one asked for, if any; no other starts.
   void Termine() {
     {
       const std::lock_guard<std::mutex> verrou(m_);
@@ -134,7 +134,9 @@ class SyncsEnAvance {
     std::unique_lock<std::mutex> verrou(m_);
     for (;;) {
       cv_.wait(verrou, [this] { return demande_ || fin_; });
-      if (fin_) return;
+      // A request is served even when the end came meanwhile: its sync leaves the last one less
+      // to write, and every request made is then a sync done, whatever the threads' timing.
+      if (!demande_) return;
       demande_ = false;
       verrou.unlock();
       fs_.SyncAhead(dossier_);
@@ -370,6 +372,7 @@ bool CopieDossier(ContexteTache& ctx, const std::string& dSource, bool avecSousD
         return r;
       },
       [&](std::size_t i, const Resultat& r) {
+        sortie.Avancement(static_cast<std::int64_t>(i) + 1, static_cast<std::int64_t>(lf.Taille()));
         if (r.issue == Issue::NonChoisi) return;
         if (r.issue == Issue::Copie) {
           ++nbreCopies;

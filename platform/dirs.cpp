@@ -41,7 +41,7 @@ class Emptier : public TreeVisitor {
   FileSystem* fs_;
   const std::string& path_;
 
-  Next Keep(Status s, std::string_view relative, const std::string& name) {
+  Next Keep(const Status& s, std::string_view relative, const std::string& name) {
     if (s.ok()) return Next::kGoOn;
     failure = s.WithPath(relative.empty() ? name : std::string(relative) + kPathDelim + name);
     return Next::kStop;

@@ -36,8 +36,6 @@ bool IsOneName(std::string_view name) {
   return true;
 }
 
-bool IsSeparator(char c) { return c == kPathDelim || c == '/'; }
-
 // `name` inside the folder `folder` names, as the system reads paths.
 std::string Inside(const std::string& folder, std::string_view name) {
 #ifdef _WIN32
@@ -51,7 +49,7 @@ std::string Inside(const std::string& folder, std::string_view name) {
 std::string WithoutTrailingDelimiters(const std::string& path) {
   const std::size_t root = RootLength(path);
   std::size_t end = path.size();
-  while (end > root && IsSeparator(path[end - 1])) --end;
+  while (end > root && IsPathSeparator(path[end - 1])) --end;
   return path.substr(0, end);
 }
 
@@ -137,7 +135,7 @@ struct DryRunFileSystem::Overlay {
     Place at{r.Identity(), false, root};
     for (std::size_t i = rootLength; i < path.size();) {
       std::size_t j = i;
-      while (j < path.size() && !IsSeparator(path[j])) ++j;
+      while (j < path.size() && !IsPathSeparator(path[j])) ++j;
       const std::string name = path.substr(i, j - i);
       i = j + 1;
       if (name.empty() || name == ".") continue;

@@ -21,6 +21,9 @@ namespace quernel::platform {
 struct FileIdentity {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
+  // The comparisons derived from this one test its result against 0, which the library's ordering
+  // types take as a null pointer; clang-tidy 14 reports that 0 here (LLVM issue 53961, gone in 18).
+  // NOLINTNEXTLINE(modernize-use-nullptr): the 0 is the language's, not written here
   auto operator<=>(const FileIdentity&) const = default;
 
   // True when `found` is the object this identity names. A device of 0 stands for the device of

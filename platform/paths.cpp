@@ -9,16 +9,6 @@ namespace quernel::platform {
 
 namespace {
 
-// A byte between two parts of a path: '/' here, '\\' and '/' on Windows (where the drive's ':'
-// belongs to the root, not to a part).
-constexpr bool IsSeparator(char c) {
-#ifdef _WIN32
-  return c == '\\' || c == '/';
-#else
-  return c == '/';
-#endif
-}
-
 // The start of a path that names where it begins: its length, and whether it names a place of
 // its own or one that depends on where the program runs.
 struct Root {
@@ -32,12 +22,12 @@ Root RootOf(std::string_view path) {
   const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
   // The end of the part that starts at `i`, and the start of the next one.
   const auto partEnd = [&](std::size_t i) {
-    while (i < n && !IsSeparator(path[i])) ++i;
+    while (i < n && !IsPathSeparator(path[i])) ++i;
     return i;
   };
   const auto next = [&](std::size_t i) { return i < n ? i + 1 : i; };
-  if (n >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
-    if (n >= 4 && (path[2] == '?' || path[2] == '.') && IsSeparator(path[3])) {
+  if (n >= 2 && IsPathSeparator(path[0]) && IsPathSeparator(path[1])) {
+    if (n >= 4 && (path[2] == '?' || path[2] == '.') && IsPathSeparator(path[3])) {
       // The long and device forms: \\?\C:\ (the drive's root), \\?\UNC\server\share.
       const std::size_t end = partEnd(4);
       const std::string_view first = path.substr(4, end - 4);
@@ -53,10 +43,10 @@ Root RootOf(std::string_view path) {
   }
   if (n >= 2 && letter(path[0]) && path[1] == ':') {
     // "C:" alone is drive C's current folder, which depends on the run.
-    return n >= 3 && IsSeparator(path[2]) ? Root{3, true} : Root{2, false};
+    return n >= 3 && IsPathSeparator(path[2]) ? Root{3, true} : Root{2, false};
   }
   // The root of the current drive: a root, but of the drive the run is on.
-  if (n >= 1 && IsSeparator(path[0])) return {1, false};
+  if (n >= 1 && IsPathSeparator(path[0])) return {1, false};
   return {};
 #else
   return !path.empty() && path[0] == '/' ? Root{1, true} : Root{};
@@ -68,15 +58,15 @@ std::string TidyText(std::string_view path) {
   const Root root = RootOf(path);
   std::string result(path.substr(0, root.length));
   for (char& c : result) {
-    if (IsSeparator(c)) c = kPathDelim;
+    if (IsPathSeparator(c)) c = kPathDelim;
   }
   // A ".." above a root goes nowhere; above where a relative path starts (on Windows, also a
   // drive's current folder, "C:..") it is kept.
-  const bool climbsAbove = root.length == 0 || (!root.absolute && !IsSeparator(result.back()));
+  const bool climbsAbove = root.length == 0 || (!root.absolute && !IsPathSeparator(result.back()));
   std::vector<std::string_view> parts;
   for (std::size_t i = root.length; i < path.size();) {
     std::size_t j = i;
-    while (j < path.size() && !IsSeparator(path[j])) ++j;
+    while (j < path.size() && !IsPathSeparator(path[j])) ++j;
     const std::string_view part = path.substr(i, j - i);
     if (part == "..") {
       if (!parts.empty() && parts.back() != "..") {

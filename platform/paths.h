@@ -23,6 +23,16 @@ constexpr bool IsPathDelimiter(char c) {
 #endif
 }
 
+// True for a byte between two parts of a path: '/' here; on Windows '\\' and '/' (the drive's ':'
+// belongs to the root, not to a part).
+constexpr bool IsPathSeparator(char c) {
+#ifdef _WIN32
+  return c == '\\' || c == '/';
+#else
+  return c == '/';
+#endif
+}
+
 // The text before the last delimiter of `path`, that delimiter excluded; empty when there is none.
 constexpr std::string_view FolderPart(std::string_view path) {
   for (std::size_t i = path.size(); i > 0; --i) {

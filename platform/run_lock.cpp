@@ -41,7 +41,8 @@ std::string LockFileName(const std::string& key) {
     shown += safe ? c : '_';
   }
   char digest[24];
-  std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(Digest(key)));
+  (void)std::snprintf(digest, sizeof digest, "%016llx",
+                      static_cast<unsigned long long>(Digest(key)));
   return shown + "-" + digest + ".lock";
 }
 

@@ -49,9 +49,9 @@ std::string HiddenTemporaryName() {
   const auto ticks =
       static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
   char name[64];
-  std::snprintf(name, sizeof name, "%.*s%llu-%x-%llx", static_cast<int>(kPrefix.size()),
-                kPrefix.data(), static_cast<unsigned long long>(ProcessNumber()),
-                counter.fetch_add(1, std::memory_order_relaxed), ticks & 0xfffffULL);
+  (void)std::snprintf(name, sizeof name, "%.*s%llu-%x-%llx", static_cast<int>(kPrefix.size()),
+                      kPrefix.data(), static_cast<unsigned long long>(ProcessNumber()),
+                      counter.fetch_add(1, std::memory_order_relaxed), ticks & 0xfffffULL);
   return name;
 }
 

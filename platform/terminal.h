@@ -21,6 +21,7 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 class Utf8Console {
  public:
   Utf8Console();
+  // NOLINTNEXTLINE(performance-trivially-destructible): the Windows source restores the console
   ~Utf8Console();
   Utf8Console(const Utf8Console&) = delete;
   Utf8Console& operator=(const Utf8Console&) = delete;

@@ -28,8 +28,7 @@ std::string ACoteDeLExecutable(const std::string& dossierExe) {
 std::string DossierAppDataParDefaut() {
   const std::string donnees = platform::UserDataDir();
   if (donnees.empty()) return platform::ExecutableDir();
-  const std::string dossier =
-      platform::AppendPathDelim(platform::AppendPathDelim(donnees) + "quernel");
+  std::string dossier = platform::AppendPathDelim(platform::AppendPathDelim(donnees) + "quernel");
   // A fresh account may not have the data folder yet; a failure shows later as an unwritten report.
   (void)platform::ForceDirectories(dossier);
   return dossier;
@@ -52,7 +51,7 @@ std::string DossierTachesUtilisateur(const std::string& dossierExe) {
 
 std::string DossierTaches(const std::string& dossierExe) {
   if (ProgrammeInstalle(dossierExe)) return DossierTachesUtilisateur(dossierExe);
-  const std::string aCote = ACoteDeLExecutable(dossierExe);
+  std::string aCote = ACoteDeLExecutable(dossierExe);
   if (platform::DirectoryExistsUTF8(aCote)) return aCote;
   return DossierTachesUtilisateur(dossierExe);
 }

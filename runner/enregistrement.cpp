@@ -156,23 +156,23 @@ std::string TexteIssue(IssueExecution issue) {
 std::string DateEnClair(std::int64_t secondes) {
   const platform::LocalDateTime l = platform::ToLocal(secondes);
   char texte[64];
-  std::snprintf(texte, sizeof texte, "le %02d/%02d/%04d à %02d:%02d", l.day, l.month, l.year,
-                l.hour, l.minute);
+  (void)std::snprintf(texte, sizeof texte, "le %02d/%02d/%04d à %02d:%02d", l.day, l.month, l.year,
+                      l.hour, l.minute);
   return texte;
 }
 
 std::string DateIso8601(std::int64_t secondes) {
   const platform::LocalDateTime l = platform::ToLocal(secondes);
-  const std::int64_t local =
-      JoursDepuisEpoque(l.year, l.month, l.day) * 86400 + l.hour * 3600 + l.minute * 60 + l.second;
+  const std::int64_t local = JoursDepuisEpoque(l.year, l.month, l.day) * 86400 +
+                             std::int64_t{l.hour} * 3600 + std::int64_t{l.minute} * 60 + l.second;
   // The offset in whole minutes: the local time of a zone whose offset has seconds (mean solar
   // time, before 1900) is written to the minute.
   const std::int64_t decalage = (local - secondes) / 60;
   const std::int64_t absolu = decalage < 0 ? -decalage : decalage;
   char texte[64];
-  std::snprintf(texte, sizeof texte, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", l.year, l.month,
-                l.day, l.hour, l.minute, l.second, decalage < 0 ? '-' : '+',
-                static_cast<int>(absolu / 60), static_cast<int>(absolu % 60));
+  (void)std::snprintf(texte, sizeof texte, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", l.year,
+                      l.month, l.day, l.hour, l.minute, l.second, decalage < 0 ? '-' : '+',
+                      static_cast<int>(absolu / 60), static_cast<int>(absolu % 60));
   return texte;
 }
 
@@ -201,11 +201,11 @@ std::optional<std::int64_t> LisDateIso8601(std::string_view t) {
     const int h = Chiffres(t, 20, 2);
     const int m = Chiffres(t, 23, 2);
     if (h < 0 || h > 23 || m < 0 || m > 59) return std::nullopt;
-    decalage = (h * 60 + m) * 60;
+    decalage = std::int64_t{h * 60 + m} * 60;
     if (t[19] == '-') decalage = -decalage;
   }
-  return JoursDepuisEpoque(annee, mois, jour) * 86400 + heure * 3600 + minute * 60 + seconde -
-         decalage;
+  return JoursDepuisEpoque(annee, mois, jour) * 86400 + std::int64_t{heure} * 3600 +
+         std::int64_t{minute} * 60 + seconde - decalage;
 }
 
 std::string EnregistrementEnJson(const EnregistrementExecution& e) {

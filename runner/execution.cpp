@@ -18,9 +18,10 @@ namespace quernel {
 
 std::string FormatDossierDateHeure(std::int64_t secondes) {
   const platform::LocalDateTime t = platform::ToLocal(secondes);
+  // Six fields of two digits each (the year's last two): room to spare, nothing cut off.
   char texte[32];
-  std::snprintf(texte, sizeof texte, "%02d%02d%02d%02d%02d%02d", ((t.year % 100) + 100) % 100,
-                t.month, t.day, t.hour, t.minute, t.second);
+  (void)std::snprintf(texte, sizeof texte, "%02d%02d%02d%02d%02d%02d", ((t.year % 100) + 100) % 100,
+                      t.month, t.day, t.hour, t.minute, t.second);
   return texte;
 }
 

@@ -52,9 +52,9 @@ std::string Horodatage(std::int64_t secondes) {
   int jour = 0;
   DateCivile(jours, annee, mois, jour);
   char texte[48];
-  std::snprintf(texte, sizeof texte, "%04lld%02d%02dT%02d%02d%02dZ", static_cast<long long>(annee),
-                mois, jour, static_cast<int>(reste / 3600), static_cast<int>(reste / 60 % 60),
-                static_cast<int>(reste % 60));
+  (void)std::snprintf(texte, sizeof texte, "%04lld%02d%02dT%02d%02d%02dZ",
+                      static_cast<long long>(annee), mois, jour, static_cast<int>(reste / 3600),
+                      static_cast<int>(reste / 60 % 60), static_cast<int>(reste % 60));
   return texte;
 }
 
@@ -186,7 +186,7 @@ std::string NomHistorique(const EnregistrementExecution& e, int rang) {
   std::string nom = Horodatage(e.debut);
   if (rang > 1) {
     char suffixe[16];
-    std::snprintf(suffixe, sizeof suffixe, "-%02d", rang);
+    (void)std::snprintf(suffixe, sizeof suffixe, "-%02d", rang);
     nom += suffixe;
   }
   return nom + " " + CeQuiATourne(e);

@@ -175,6 +175,7 @@ class LecteurJson {
     return true;
   }
 
+  // NOLINTNEXTLINE(misc-no-recursion): as deep as the text nests, which kProfondeurJsonMax caps
   bool Valeur(ValeurJson& v, int profondeur) {
     if (pos_ >= t_.size()) return false;
     switch (t_[pos_]) {
@@ -304,6 +305,7 @@ class LecteurJson {
     }
   }
 
+  // NOLINTNEXTLINE(misc-no-recursion): as deep as the text nests, which kProfondeurJsonMax caps
   bool Tableau(ValeurJson& v, int profondeur) {
     if (profondeur > kProfondeurJsonMax) return false;
     v = ValeurJson::Tableau();
@@ -321,6 +323,7 @@ class LecteurJson {
     }
   }
 
+  // NOLINTNEXTLINE(misc-no-recursion): as deep as the text nests, which kProfondeurJsonMax caps
   bool Objet(ValeurJson& v, int profondeur) {
     if (profondeur > kProfondeurJsonMax) return false;
     v = ValeurJson::Objet();
@@ -405,6 +408,8 @@ void EcrisTexte(std::string& out, std::string_view s) {
   out += '"';
 }
 
+// As deep as the value: one read under kProfondeurJsonMax, or one the program built.
+// NOLINTNEXTLINE(misc-no-recursion): bounded as said above
 void Ecris(std::string& out, const ValeurJson& v, int niveau) {
   const auto retrait = [&](int n) {
     out += '\n';

@@ -44,7 +44,7 @@ std::string EnMinuscules(std::string_view t) {
 
 std::string DeuxChiffres(int n) {
   char t[8];
-  std::snprintf(t, sizeof t, "%02d", n);
+  (void)std::snprintf(t, sizeof t, "%02d", n);
   return t;
 }
 
@@ -73,7 +73,7 @@ std::string MotExecStart(std::string_view mot) {
       r += c;
     } else if (u < 0x20 || u == 0x7F) {
       char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02x", u);
+      (void)std::snprintf(hex, sizeof hex, "\\x%02x", u);
       r += hex;
     } else if (c == '%') {
       r += "%%";
@@ -268,7 +268,7 @@ std::string EchappeSystemd(std::string_view texte) {
       r += c;
     } else {
       char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(c));
+      (void)std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(c));
       r += hex;
     }
   }
@@ -355,8 +355,8 @@ std::string XmlTacheWindows(const std::string& favorite, const Planification& p,
       jour = platform::ToLocal(maintenant + 86400);
     }
     char debut[32];
-    std::snprintf(debut, sizeof debut, "%04d-%02d-%02dT%02d:%02d:00", jour.year, jour.month,
-                  jour.day, p.heure, p.minute);
+    (void)std::snprintf(debut, sizeof debut, "%04d-%02d-%02dT%02d:%02d:00", jour.year, jour.month,
+                        jour.day, p.heure, p.minute);
     declencheur = std::string("    <CalendarTrigger>\n      <StartBoundary>") + debut +
                   "</StartBoundary>\n      <Enabled>true</Enabled>\n";
     if (p.frequence == Frequence::Quotidienne) {
@@ -533,7 +533,7 @@ ResultatPlanification PlanifieSystemd(const std::string& favorite, const Planifi
   }
   // Another schedule of that favourite goes first: its timer, or its service wanted at logon.
   if (platform::StatPath(f.service, false).exists || platform::StatPath(f.timer, false).exists) {
-    const ResultatPlanification ancienne = RetireSystemd(favorite, env);
+    ResultatPlanification ancienne = RetireSystemd(favorite, env);
     if (!ancienne.fait) return ancienne;
   }
   const UnitesSystemd u = UnitesPour(favorite, p, env.programme);

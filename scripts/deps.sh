@@ -16,6 +16,10 @@ quernel_windows_packages="g++-mingw-w64-x86-64-posix googletest wine wine64 cmak
 # The fuzz targets (./test.sh fuzz): clang, then the libFuzzer and sanitizer runtimes of that very
 # clang (quernel_install_fuzz_deps), whatever its version.
 quernel_fuzz_packages="clang cmake ninja-build"
+# The lint (./test.sh lint): Debian's clang-tidy and clang-format (another version finds other
+# things: the checks are chosen, and the tree formatted, with version 14). It configures the build
+# of the window too, so it needs quernel_packages as well.
+quernel_lint_packages="clang-tidy clang-format"
 
 # Installs those of the given packages that are missing.
 quernel_install_packages() {
@@ -45,6 +49,8 @@ quernel_install_packages() {
 quernel_install_deps() { quernel_install_packages $quernel_packages; }
 # shellcheck disable=SC2086
 quernel_install_windows_deps() { quernel_install_packages $quernel_windows_packages; }
+# shellcheck disable=SC2086
+quernel_install_lint_deps() { quernel_install_packages $quernel_lint_packages; }
 
 # The package of clang's own runtimes (libFuzzer, the sanitizers) for the clang on PATH: they are
 # packaged by clang's major version, as libclang-rt-N-dev since the runtimes were split out (clang

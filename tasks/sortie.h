@@ -20,6 +20,12 @@ class ListeSortie {
   virtual int Nombre() const = 0;                                  // count
   virtual void Remplace(int index, const std::string& ligne) = 0;  // rewrite line `index` (from 0)
   virtual void MontreMaintenant() = 0;                             // bring the display up to date
+  // Of the `total` files a step has listed, `fait` are handled so far (in their order, so the
+  // count only grows). A display that can show it while the step goes on does; others need not.
+  virtual void Avancement(std::int64_t fait, std::int64_t total) {
+    (void)fait;
+    (void)total;
+  }
 };
 
 // The current time.

@@ -3,6 +3,7 @@
 #define QUERNEL_APP_INTERNE_FENETRE_H_
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,7 +13,9 @@
 #include "app/cmd.h"
 #include "app/interne/suivi.h"
 #include "app/sortie_fenetre.h"
+#include "runner/consigne.h"
 #include "runner/execution.h"
+#include "runner/verrous.h"
 #include "tasks/sortie.h"
 #include "textio/esd.h"
 
@@ -59,6 +62,7 @@ struct TForm1::Controles {
 
   QListWidget* FileListBoxTachesFavorites;
   QPushButton* ButtonExecuteLaTacheFavorite;
+  QPushButton* ButtonPlanifier;
   TFileNameEdit* EditNomDuFichierAOuvrir;
   QPushButton* ButtonFichierOuvrir;
   TDirectoryEdit* DirectoryEditEnregistrerSous;
@@ -73,6 +77,7 @@ struct TForm1::Controles {
   QPushButton* ButtonArreter;
   QPlainTextEdit* MemoSortie;
   TLigneEtat* LabelEtatExecution;
+  QListWidget* ListeHistorique;
 
   TDirectoryEdit* DirectoryEditDossierPourNouveauDossier;
   TLabeledEdit* LEditDossierACreer;
@@ -135,9 +140,22 @@ struct TForm1::Execution {
   // The kinds of the lines run, and how many are done (the worker counts them).
   std::vector<GenreTache> genres;
   std::atomic<int> faites{0};
+  // Why files failed, in the run's order: the worker adds, the window's thread shows them.
+  std::mutex mutexRaisons;
+  std::vector<std::string> raisons;  // guarded by mutexRaisons
   // The window was asked to close during the run: it closes at the run's end.
   bool fermerApres = false;
+  // What runs, the locks of its lists for as long as it runs, and when it started.
+  OrigineExecution origine;
+  VerrousExecution verrous;
+  std::int64_t debut = 0;
+  // Written by the worker once the run is over: what went wrong with the history, if anything.
+  std::string messageHistorique;
 };
+
+// The dialog "Planifier…" of the favourite `favorite`, whose schedule is `actuelle` if it has one.
+ChoixPlanification DialoguePlanification(QWidget* parent, const QString& favorite,
+                                         const std::optional<Planification>& actuelle);
 
 }  // namespace quernel
 

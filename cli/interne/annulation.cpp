@@ -9,25 +9,6 @@
 
 namespace quernel::cli {
 
-void GardeCorbeille(const std::string& dossierAppData, const std::vector<std::string>& taches,
-                    const std::vector<std::string>& fichiers, std::int64_t debut,
-                    std::int64_t fin, int codeSortie, const ResultatExecution& r,
-                    std::ostream& err) {
-  EnregistrementExecution e;
-  e.debut = debut;
-  e.fin = fin;
-  e.fichiers = fichiers;
-  e.codeSortie = codeSortie;
-  e.arretee = r.arretee;
-  AjouteCorbeille(e, taches, r);
-  const ResultatHistorique h = EcritHistorique(dossierAppData, r.texteRapport, e);
-  if (!h.message.empty()) err << h.message << '\n';
-  if (!h.ecrit) {
-    err << "Erreur: les fichiers mis à la corbeille ne pourront pas être remis en place par "
-           "quernel-cli undo.\n";
-  }
-}
-
 int Annule(const LigneAnalysee& lue, std::ostream& out, std::ostream& err,
            const std::string& dossierAppData) {
   std::string nom;

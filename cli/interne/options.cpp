@@ -7,9 +7,7 @@
 
 namespace quernel::cli {
 
-bool EstOptionAide(std::string_view argument) {
-  return argument == "--help" || argument == "-h";
-}
+bool EstOptionAide(std::string_view argument) { return argument == "--help" || argument == "-h"; }
 
 LigneAnalysee AnalyseLigne(const std::vector<std::string>& args, std::size_t debut,
                            std::span<const Option> options) {

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/dirs.h"
 #include "platform/paths.h"
@@ -26,14 +28,22 @@ bool DirectoryExistsUTF8(const std::string& path) {
 
 bool ForceDirectories(const std::string& path) {
   if (NativePath(path) == nullptr) return false;
-  if (DirectoryExistsUTF8(path)) return true;
-  std::string_view sans = path;
-  while (!sans.empty() && sans.back() == kPathDelim) sans.remove_suffix(1);
-  const std::string parent(FolderPart(sans));
-  if (!parent.empty() && !ForceDirectories(parent)) return false;
-  // Someone else may create it at the same moment: what counts is that it exists afterwards.
-  mkdir(path.c_str(), 0777);
-  return DirectoryExistsUTF8(path);
+  // The missing folders, `path` and its parents up to the first that exists, each a start of
+  // `path`; a loop, not a call per level, so that no path is too deep for the stack.
+  std::vector<std::size_t> missing;
+  for (std::string_view folder = path; !DirectoryExistsUTF8(std::string(folder));) {
+    missing.push_back(folder.size());
+    while (!folder.empty() && folder.back() == kPathDelim) folder.remove_suffix(1);
+    folder = FolderPart(folder);
+    if (folder.empty()) break;
+  }
+  for (auto length = missing.rbegin(); length != missing.rend(); ++length) {
+    const std::string folder = path.substr(0, *length);
+    // Someone else may create it at the same moment: what counts is that it exists afterwards.
+    mkdir(folder.c_str(), 0777);
+    if (!DirectoryExistsUTF8(folder)) return false;
+  }
+  return true;
 }
 
 }  // namespace quernel::platform

@@ -24,8 +24,9 @@ void EndAtOnce(int signal) {
   byDefault.sa_handler = SIG_DFL;
   sigemptyset(&byDefault.sa_mask);
   sigaction(signal, &byDefault, nullptr);
-  // Blocked until the handler returns, then delivered with its default action.
-  raise(signal);
+  // Blocked until the handler returns, then delivered with its default action. raise fails only
+  // for a number that names no signal, and this one was just delivered.
+  (void)raise(signal);
 }
 
 void OnStopSignal(int signal) {

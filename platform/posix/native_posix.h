@@ -51,6 +51,10 @@ inline const char* NativeName(const std::string& name) {
   return name.c_str();
 }
 
+// The name under which /proc reaches the object open as `fd`: opened, it opens that very object
+// again; given to linkat (following it), it names that object, even one without a name yet.
+inline std::string ProcSelfFd(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
 // Calls `call` again while it fails with EINTR.
 template <typename Call>
 auto RetryOnInterrupt(Call call) {

@@ -5,11 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/posix/native_posix.h"
@@ -52,6 +54,33 @@ bool WaitFor(pid_t pid, int& status) {
   return RetryOnInterrupt([&] { return waitpid(pid, &status, 0); }) == pid;
 }
 
+#ifdef __linux__
+// The state and the process group in a line of /proc/PID/stat: "pid (name) state parent group
+// ...", the name holding anything up to the last ')'. False for a line not of that form.
+bool StateAndGroup(std::string_view line, char& state, long& group) {
+  const std::size_t close = line.rfind(')');
+  if (close == std::string_view::npos) return false;
+  std::string_view rest = line.substr(close + 1);
+  const auto field = [&rest] {
+    rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
+    const std::string_view text = rest.substr(0, std::min(rest.find(' '), rest.size()));
+    rest.remove_prefix(text.size());
+    return text;
+  };
+  // The whole field, and a number that fits: a malformed or huge one names no group.
+  const auto number = [](std::string_view text, long& value) {
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return !text.empty() && error == std::errc() && stop == end;
+  };
+  const std::string_view stateText = field();
+  long parent = 0;
+  if (stateText.size() != 1 || !number(field(), parent) || !number(field(), group)) return false;
+  state = stateText.front();
+  return true;
+}
+#endif
+
 // True while a process of `group` has not ended. One that ended but whose status nobody took yet
 // has ended: the first process of the system, which receives the orphans, need not take it soon,
 // and in some containers never does.
@@ -68,15 +97,12 @@ bool GroupAlive(pid_t group) {
     if (f == nullptr) continue;  // gone meanwhile
     char line[512];
     const bool read = std::fgets(line, sizeof line, f) != nullptr;
-    std::fclose(f);
-    // "pid (name) state parent group ...": the name may hold anything, up to the last ')'.
-    const char* after = read ? std::strrchr(line, ')') : nullptr;
+    // Only read: a failed close loses nothing.
+    (void)std::fclose(f);
     char state = 0;
-    long parent = 0;
     long itsGroup = 0;
-    if (after != nullptr &&
-        std::sscanf(after + 1, " %c %ld %ld", &state, &parent, &itsGroup) == 3 &&
-        itsGroup == group && state != 'Z' && state != 'X') {
+    if (read && StateAndGroup(line, state, itsGroup) && itsGroup == group && state != 'Z' &&
+        state != 'X') {
       alive = true;
       break;
     }

@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "platform/dirs.h"
 #include "platform/paths.h"
@@ -27,9 +29,12 @@ LockHolder ReadHolder(int fd) {
   char text[64] = {};
   const ssize_t n = RetryOnInterrupt([&] { return ::pread(fd, text, sizeof text - 1, 0); });
   if (n <= 0) return holder;
+  const char* const end = text + n;
   long long pid = 0;
   long long since = 0;
-  if (std::sscanf(text, "%lld %lld", &pid, &since) == 2 && pid > 0 && since >= 0) {
+  const std::from_chars_result first = std::from_chars(text, end, pid);
+  if (first.ec != std::errc() || first.ptr == end || *first.ptr != ' ') return holder;
+  if (std::from_chars(first.ptr + 1, end, since).ec == std::errc() && pid > 0 && since >= 0) {
     holder.processId = static_cast<long>(pid);
     holder.since = since;
   }

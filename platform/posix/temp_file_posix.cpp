@@ -138,9 +138,8 @@ CommitStatus TemporaryFile::Commit(const std::string& name, bool replace) {
   UniqueHandle lock;
   if (name_.empty()) {
     // No name yet: most targets of a copy do not exist, and the file takes its name at once.
-    char self[64];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", NativeAccess::Fd(handle_));
-    if (linkat(AT_FDCWD, self, dirFd, target, AT_SYMLINK_FOLLOW) == 0) {
+    const std::string self = ProcSelfFd(NativeAccess::Fd(handle_));
+    if (linkat(AT_FDCWD, self.c_str(), dirFd, target, AT_SYMLINK_FOLLOW) == 0) {
       // A close error after the data reached a local file system is not expected; the name
       // stands in any case.
       return handle_.Reset() ? CommitStatus::kOk : CommitStatus::kFailed;
@@ -152,7 +151,7 @@ CommitStatus TemporaryFile::Commit(const std::string& name, bool replace) {
     // Replacing takes a rename: the file gets a hidden name first, under its lock.
     for (int attempt = 0; attempt < 100 && name_.empty(); ++attempt) {
       std::string hidden = internal::HiddenTemporaryName();
-      if (linkat(AT_FDCWD, self, dirFd, hidden.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      if (linkat(AT_FDCWD, self.c_str(), dirFd, hidden.c_str(), AT_SYMLINK_FOLLOW) == 0) {
         name_ = std::move(hidden);
       } else if (errno != EEXIST) {
         return fail(CommitStatus::kFailed);

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <utility>
@@ -228,13 +227,10 @@ WriteResult WriteFileAtomically(const std::string& path, std::string_view conten
   constexpr int kWriteFlags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
   if (landing.object.valid()) {
     // Opened again for writing through the process's own handle on it, never by a path.
-    char self[64];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", NativeAccess::Fd(landing.object));
-    return Result(
-        WriteInto(NativeAccess::Adopt(RetryOnInterrupt([&] { return ::open(self, kWriteFlags); })),
-                  content)
-            ? WriteStatus::kOk
-            : WriteStatus::kFailed);
+    const std::string self = ProcSelfFd(NativeAccess::Fd(landing.object));
+    UniqueHandle again =
+        NativeAccess::Adopt(RetryOnInterrupt([&] { return ::open(self.c_str(), kWriteFlags); }));
+    return Result(WriteInto(std::move(again), content) ? WriteStatus::kOk : WriteStatus::kFailed);
   }
 
   const int dirFd = NativeAccess::Fd(landing.folder);

@@ -1,4 +1,6 @@
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/dirs.h"
 #include "platform/paths.h"
@@ -21,15 +23,25 @@ bool DirectoryExistsUTF8(const std::string& path) {
 
 bool ForceDirectories(const std::string& path) {
   if (!NativePath(path)) return false;
-  if (DirectoryExistsUTF8(path)) return true;
-  std::string_view rest = path;
-  while (!rest.empty() && IsPathDelimiter(rest.back()) && rest.back() != ':') rest.remove_suffix(1);
-  const std::string parent(FolderPart(rest));
-  // A drive ("C:") or a root is there or not: nothing to create above it.
-  if (!parent.empty() && parent.back() != ':' && !ForceDirectories(parent)) return false;
-  // Someone else may create it at the same moment: what counts is that it exists afterwards.
-  (void)CreateDirUTF8(path);
-  return DirectoryExistsUTF8(path);
+  // The missing folders, `path` and its parents up to the first that exists, each a start of
+  // `path`; a loop, not a call per level, so that no path is too deep for the stack.
+  std::vector<std::size_t> missing;
+  for (std::string_view folder = path; !DirectoryExistsUTF8(std::string(folder));) {
+    missing.push_back(folder.size());
+    while (!folder.empty() && IsPathDelimiter(folder.back()) && folder.back() != ':') {
+      folder.remove_suffix(1);
+    }
+    folder = FolderPart(folder);
+    // A drive ("C:") or a root is there or not: nothing to create above it.
+    if (folder.empty() || folder.back() == ':') break;
+  }
+  for (auto length = missing.rbegin(); length != missing.rend(); ++length) {
+    const std::string folder = path.substr(0, *length);
+    // Someone else may create it at the same moment: what counts is that it exists afterwards.
+    (void)CreateDirUTF8(folder);
+    if (!DirectoryExistsUTF8(folder)) return false;
+  }
+  return true;
 }
 
 }  // namespace quernel::platform

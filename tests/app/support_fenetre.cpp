@@ -12,10 +12,14 @@ namespace quernel::test {
 
 EnvironnementFenetre::EnvironnementFenetre()
     : xdg_("XDG_DATA_HOME", arbre.Path("donnees")),
-      profil_("USERPROFILE", arbre.Path("profil"))
+      profil_("USERPROFILE", arbre.Path("profil")),
+      config_("XDG_CONFIG_HOME", arbre.Path("config"))
 #ifdef _WIN32
       ,
-      rapport_(DossierDonnees() + "Dernière exécution.txt")
+      rapport_(DossierDonnees() + "Dernière exécution.txt"),
+      historique_(DossierDonnees() + "Historique"),
+      verrous_(DossierDonnees() + "Verrous"),
+      planifications_(DossierDonnees() + "Planifications")
 #endif
 {
   arbre.MakeDir("exe");
@@ -32,8 +36,9 @@ std::string EnvironnementFenetre::DossierDonnees() const {
 }
 
 std::unique_ptr<TForm1> EnvironnementFenetre::Fenetre(LanceurProgramme* lanceur,
-                                                      platform::FileSystem* fs) {
-  auto fenetre = std::make_unique<TForm1>(OptionsFenetre{DossierExe(), lanceur, fs});
+                                                      platform::FileSystem* fs,
+                                                      Commandes* commandes) {
+  auto fenetre = std::make_unique<TForm1>(OptionsFenetre{DossierExe(), lanceur, fs, commandes});
   fenetre->MontreErreur = [this](const QString& message) { erreurs << message; };
   return fenetre;
 }

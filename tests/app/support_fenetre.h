@@ -31,7 +31,8 @@ class EnvironnementFenetre {
   // of "Exec" tasks are started by `lanceur` when one is given, the tasks reach the file system
   // through `fs` when one is given.
   std::unique_ptr<TForm1> Fenetre(LanceurProgramme* lanceur = nullptr,
-                                  platform::FileSystem* fs = nullptr);
+                                  platform::FileSystem* fs = nullptr,
+                                  Commandes* commandes = nullptr);
 
   // Folder of the executable, with a trailing delimiter.
   std::string DossierExe() const { return arbre.Path("exe") + WithDelims("/"); }
@@ -45,8 +46,13 @@ class EnvironnementFenetre {
  private:
   VariableTemporaire xdg_;
   VariableTemporaire profil_;
+  // The user's systemd units are never read or written by a test.
+  VariableTemporaire config_;
 #ifdef _WIN32
   SetAsideFile rapport_;
+  SetAsideFolder historique_;
+  SetAsideFolder verrous_;
+  SetAsideFolder planifications_;
 #endif
 };
 

@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "platform/paths.h"
+#include "runner/historique.h"
+#include "runner/verrous.h"
 #include "tests/support/processus.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/variable_temporaire.h"
@@ -81,6 +83,11 @@ class CliTest : public ::testing::Test {
     return Main(args, out, err, terminal);
   }
 
+  // The data folder where the report, the history and the locks go by default.
+  std::string DossierDesDonnees() const {
+    return std::string(platform::ContainingFolder(rapportParDefaut));
+  }
+
   // True when nothing was written where the default report goes.
   bool RienDansLesDonnees() const {
 #ifdef _WIN32
@@ -97,6 +104,8 @@ class CliTest : public ::testing::Test {
   const std::string rapportParDefaut =
       platform::UserDataDir() + "\\quernel\\Dernière exécution.txt";
   test::SetAsideFile rapportDeLUtilisateur_{rapportParDefaut};
+  test::SetAsideFolder historiqueDeLUtilisateur_{platform::UserDataDir() + "\\quernel\\Historique"};
+  test::SetAsideFolder verrousDeLUtilisateur_{platform::UserDataDir() + "\\quernel\\Verrous"};
 #else
   // Missing, with a missing parent: the run creates it.
   const std::string donnees = dir.Path("donnees/profond");
@@ -111,7 +120,8 @@ class CliTest : public ::testing::Test {
 };
 
 TEST_F(CliTest, HelpInFrench) {
-  for (const Args& args : {Args{"--help"}, Args{"-h"}, Args{"aide"}, Args{"run", "--help"}}) {
+  for (const Args& args : {Args{"--help"}, Args{"-h"}, Args{"aide"}, Args{"run", "--help"},
+                           Args{"status", "--help"}, Args{"schedule", "-h"}}) {
     EXPECT_EQ(Lance(args), kSucces) << Joint(args);
     EXPECT_EQ(out.str(), TexteAide()) << Joint(args);
     EXPECT_EQ(err.str(), "") << Joint(args);
@@ -123,7 +133,11 @@ TEST_F(CliTest, HelpInFrench) {
         "Dernière exécution.txt", "Codes de sortie", "0   toutes",
         "1   au moins une tâche a échoué", "2   exécution interrompue",
         "3   les tâches ont été exécutées, mais le rapport n'a pas pu être",
-        "2 l'emporte sur 3, et 3 sur 1 et 0"}) {
+        "2 l'emporte sur 3, et 3 sur 1 et 0",
+        "quernel-cli status [--within JOURS] [--favorite NOM]... [FICHIER_DE_TÂCHES]...",
+        "quernel-cli schedule --favorite NOM (--daily HH:MM | --weekly JOUR HH:MM | --logon)",
+        "quernel-cli schedule --list", "quernel-cli schedule --remove NOM",
+        "4   refusée : une des listes", "\"Historique\""}) {
     EXPECT_NE(aide.find(attendu), std::string::npos) << attendu;
   }
 }
@@ -286,8 +300,9 @@ TEST_F(CliTest, ReportOption) {
   EXPECT_EQ(ReadFileBytes(dir.Path("r1.txt")), "Tâche 1");
   EXPECT_EQ(ReadFileBytes(dir.Path("r2.txt")), "Tâche 1");
   EXPECT_EQ(out.str(), "\n" + Cloture(dir.Path("r2.txt")) + "\n");
-  // The default folder is left alone.
-  EXPECT_TRUE(RienDansLesDonnees());
+  // The default report is left alone; the history, which `status` reads, has both runs.
+  EXPECT_FALSE(Exists(rapportParDefaut));
+  EXPECT_EQ(LisHistorique(DossierDesDonnees()).size(), 2u);
 }
 
 // A report that cannot be written gives status 3, over a failed task; a broken-off run keeps 2.
@@ -346,7 +361,7 @@ TEST_F(CliTest, ReportLinkPlantedByAnotherUserIsNotFollowed) {
   EXPECT_TRUE(Exists(dir.Path("fait")));  // the tasks ran
   EXPECT_EQ(ReadFileBytes(cible), "à protéger");
   EXPECT_EQ(test::ListTree(partage), avant);
-  EXPECT_TRUE(RienDansLesDonnees());
+  EXPECT_FALSE(Exists(rapportParDefaut));
 
   const std::string mien = dir.Path("mien.txt");
   ASSERT_EQ(symlink(cible.c_str(), mien.c_str()), 0);
@@ -503,6 +518,33 @@ TEST_F(CliTest, TerminalShowsTheSameLines) {
   EXPECT_EQ(Affiche(out.str()), plat);
 }
 
+// On a terminal the copy shows how many of the listed files it has handled, never fewer than
+// before; the lines themselves stay those printed elsewhere.
+TEST_F(CliTest, TerminalShowsTheCopyProgress) {
+  for (int i = 0; i < 40; ++i) dir.WriteFile("source/f" + std::to_string(i), "x");
+  const std::string f = dir.WriteFile(
+      "t.txt", "CopieDossier|" + dir.Path("source") + "||*|TousAges|" + dir.Path("dest") + "|");
+  const std::string rapport = dir.Path("r.txt");
+  ASSERT_EQ(Lance({"run", "--report", rapport, f}, false), kSucces);
+  const std::string plat = out.str();
+  EXPECT_NE(plat.find("\n40 fichiers copiés\n"), std::string::npos) << plat;
+  EXPECT_EQ(plat.find(" / "), std::string::npos) << plat;
+
+  test::RemoveTree(dir.Path("dest"));
+  ASSERT_EQ(Lance({"run", "--report", rapport, f}, true), kSucces);
+  const std::string brut = out.str();
+  EXPECT_EQ(Affiche(brut), plat);
+  EXPECT_NE(brut.find(" fichiers copiés (40 / 40)"), std::string::npos) << brut;
+  long precedent = 0;
+  for (std::size_t p = brut.find(" / 40)"); p != std::string::npos;
+       p = brut.find(" / 40)", p + 1)) {
+    const std::size_t debut = brut.rfind('(', p) + 1;
+    const long n = std::stol(brut.substr(debut, p - debut));
+    EXPECT_GE(n, precedent) << brut;
+    precedent = n;
+  }
+}
+
 // An error line below the counter does not stop the counter from moving on the terminal.
 TEST_F(CliTest, TerminalFollowsTheCounterPastAnErrorLine) {
   const std::string f =
@@ -565,6 +607,23 @@ TEST_F(ProgrammeTest, ExitStatuses) {
       {"--help", 0},
   };
   for (const auto& c : cas) EXPECT_EQ(Lance(c.args), c.statut) << c.args << ": " << Erreurs();
+}
+
+// A list that another process is running: status 4 at once, the reason on standard error, and
+// neither the tasks nor the report touched.
+TEST_F(ProgrammeTest, SecondRunOfARunningListGivesStatusFour) {
+  const std::string f = dir.WriteFile("t.txt", "CreateDirUTF8|nouveau");
+  dir.WriteFile("r.txt", "avant");
+  const VerrousExecution autre =
+      PrendVerrous(DossierVerrous(dir.Path("donnees/quernel")), {f}, {"nuit.txt"});
+  ASSERT_FALSE(autre.verrous.empty());
+  for (const char* args : {"run --report r.txt t.txt", "run --report r.txt --favorite nuit.txt"}) {
+    EXPECT_EQ(Lance(args), 4) << args;
+    EXPECT_NE(Erreurs().find("est déjà en cours d'exécution"), std::string::npos) << Erreurs();
+    EXPECT_EQ(Sortie(), "");
+  }
+  EXPECT_FALSE(Exists(dir.Path("nouveau")));
+  EXPECT_EQ(ReadFileBytes(dir.Path("r.txt")), "avant");
 }
 
 TEST_F(ProgrammeTest, RunWritesOutputAndReport) {

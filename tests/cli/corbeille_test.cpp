@@ -1,16 +1,19 @@
 // `run --trash` and `undo`, run in-process on real temporary trees. HOME and XDG_DATA_HOME point
 // into the test's folder: the trash, the report and the history are the test's own.
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/cli.h"
+#include "runner/historique.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/variable_temporaire.h"
 
@@ -25,6 +28,19 @@ std::string Read(const std::string& path) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// The names in a folder, "." and ".." left out.
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* d = opendir(folder.c_str());
+  if (d == nullptr) return names;
+  while (const dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(d);
+  return names;
 }
 
 bool Exists(const std::string& path) {
@@ -44,6 +60,7 @@ class CorbeilleTest : public ::testing::Test {
   VariableTemporaire homeVar{"HOME", home};
   VariableTemporaire dataVar{"XDG_DATA_HOME", home + "/données"};
   std::string trash = home + "/données/Trash";
+  std::string donnees = home + "/données/quernel";
   std::string out;
   std::string err;
 
@@ -106,6 +123,23 @@ TEST_F(CorbeilleTest, RunToTheTrashThenUndoPutsEverythingBack) {
   EXPECT_EQ(Read(dehors), "intact");
   EXPECT_EQ(Read(garde), "reste");
   EXPECT_TRUE(Exists(trash + "/files/a.txt"));
+
+  // One report copy and one record for the run, the record listing every file trashed under
+  // its task: what undo reads.
+  EXPECT_EQ(Names(DossierHistorique(donnees)).size(), 2u);
+  const std::vector<EntreeHistorique> h = LisHistorique(donnees);
+  ASSERT_EQ(h.size(), 1u);
+  ASSERT_EQ(h[0].enregistrement.taches.size(), 2u);
+  std::vector<std::string> listes;
+  for (const TacheExecutee& t : h[0].enregistrement.taches) {
+    for (const FichierCorbeille& f : t.corbeille) listes.push_back(f.original);
+  }
+  std::sort(listes.begin(), listes.end());
+  std::vector<std::string> attendues = {fichiers[0].path, fichiers[1].path, fichiers[2].path,
+                                        fichiers[3].path, tmp.Path("v/lien")};
+  std::sort(attendues.begin(), attendues.end());
+  EXPECT_EQ(listes, attendues);
+  EXPECT_EQ(h[0].enregistrement.taches[0].supprimes, 2);
 
   ASSERT_EQ(Lance({"undo"}), 0) << out << err;
   for (const Attendu& f : fichiers) {

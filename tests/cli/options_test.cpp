@@ -12,11 +12,8 @@ namespace {
 
 // Options of each kind the commands use: switches, one value, and two values (a weekly time).
 constexpr Option kOptions[] = {
-    {"--report", 1, "un fichier"},
-    {"--dry-run", 0, ""},
-    {"--favorite", 1, "un nom"},
-    {"--weekly", 2, "un jour et une heure"},
-    {"--list", 0, ""},
+    {"--report", 1, "un fichier"},           {"--dry-run", 0, ""}, {"--favorite", 1, "un nom"},
+    {"--weekly", 2, "un jour et une heure"}, {"--list", 0, ""},
 };
 
 // What was read, in one line: "--report(r.txt) <a.txt>", "aide" for the help.

@@ -54,6 +54,9 @@ TEST(RaisonsSurLaSortieDErreur, UneCibleEnLectureSeule) {
 }
 
 TEST(RaisonsSurLaSortieDErreur, UneSourceQuiChangePendantLaCopie) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the copy holds its source against writers there: no write can reach it mid-copy";
+#endif
   ScopedTempDir dir;
   const std::string a = dir.WriteFile("src/a.txt", "première version");
   dir.WriteFile("dst/a.txt", "ancien");

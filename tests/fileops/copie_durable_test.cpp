@@ -163,9 +163,8 @@ TEST_F(CopieDurable, LeVraiTempsSuitLaSynchronisationDeSonContenu) {
     const std::uint64_t device = platform::StatPath(dst, true).device;
 #ifndef _WIN32
     // One sync after the last copy, and those ahead of it.
-    const auto syncs = std::count_if(pas.pas.begin(), pas.pas.end(), [](const auto& p) {
-      return p.step == CopyStep::kSync;
-    });
+    const auto syncs = std::count_if(pas.pas.begin(), pas.pas.end(),
+                                     [](const auto& p) { return p.step == CopyStep::kSync; });
     if (c.entreSyncs == 0) {
       EXPECT_EQ(syncs, 1);
     } else {

@@ -65,13 +65,17 @@ TEST(ExtraisDossier, FolderPartBeforeLastDelimiter) {
     const char* entree;
     const char* attendu;
   };
+  // The slash, the backslash and the colon all end the folder part.
   const Cas cas[] = {
-      {"a\\b\\c.txt", "a\\b"},    {"a", ""},       {"\\x", ""}, {"a\\", "a"},     {"", ""},
-      {"é\\ü.txt", "é"},          {"C:\\x", "C:"}, {"C:", "C"}, {"a/b.txt", "a"},  // the slash, the
-                                                                                   // backslash and
-                                                                                   // the colon all
-                                                                                   // end the folder
-                                                                                   // part
+      {"a\\b\\c.txt", "a\\b"},
+      {"a", ""},
+      {"\\x", ""},
+      {"a\\", "a"},
+      {"", ""},
+      {"é\\ü.txt", "é"},
+      {"C:\\x", "C:"},
+      {"C:", "C"},
+      {"a/b.txt", "a"},
       {"d\\a/b:c.txt", "d\\a/b"},
   };
   for (const Cas& c : cas) EXPECT_EQ(c.attendu, ExtraisDossier(c.entree)) << c.entree;

@@ -212,7 +212,8 @@ TEST(SelectionFils, ListagesSurPlusieursFilsAvecFiltreEtNomsLongs) {
   for (int d = 0; d < 6; ++d) {
     for (int f = 0; f < 20; ++f) {
       char nom[96];
-      std::snprintf(nom, sizeof nom, "dossier-%d/un-nom-bien-plus-long-que-seize-octets-%02d", d, f);
+      std::snprintf(nom, sizeof nom, "dossier-%d/un-nom-bien-plus-long-que-seize-octets-%02d", d,
+                    f);
       t.WriteFile(std::string(nom) + ".doc", "x");
       attendus.push_back(t.WriteFile(std::string(nom) + ".txt", "x"));
     }

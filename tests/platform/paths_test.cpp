@@ -436,12 +436,16 @@ TEST(IsRootPathTest, Table) {
 // What names no folder to delete: nothing once trimmed, or a NUL byte, which the system would take
 // for the end of the name (one at an end included, where trimming would drop it).
 TEST(TidyPathTest, FullRefuses) {
-  const std::string refuses[] = {"", " ", "\t \r\n", std::string("a\0b", 3),
-                                 std::string("a\0", 2), std::string("\0a", 2),
+  const std::string refuses[] = {"",
+                                 " ",
+                                 "\t \r\n",
+                                 std::string("a\0b", 3),
+                                 std::string("a\0", 2),
+                                 std::string("\0a", 2),
                                  std::string(" \0 ", 3)};
   for (const std::string& chemin : refuses) {
-    EXPECT_EQ(TidyPath(chemin, Tidy::kFull), "") << "input: \"" << chemin << "\" ("
-                                                 << chemin.size() << " bytes)";
+    EXPECT_EQ(TidyPath(chemin, Tidy::kFull), "")
+        << "input: \"" << chemin << "\" (" << chemin.size() << " bytes)";
   }
 }
 

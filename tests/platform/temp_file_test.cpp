@@ -41,7 +41,9 @@ using test::ScopedTempDir;
 // A temporary file keeps its folder until it takes its name: a folder that ends with the call
 // (Create(Folder::Open(path))) does not compile.
 template <typename Dossier>
-concept CanCreateIn = requires(Dossier&& d) { TemporaryFile::Create(std::forward<Dossier>(d)); };
+concept CanCreateIn = requires(Dossier&& d) {
+  TemporaryFile::Create(std::forward<Dossier>(d));
+};
 static_assert(CanCreateIn<Folder&> && CanCreateIn<const Folder&>);
 static_assert(!CanCreateIn<Folder> && !CanCreateIn<const Folder>);
 

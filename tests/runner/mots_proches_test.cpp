@@ -26,7 +26,9 @@ TEST(ReduitTest, Table) {
       {"\xC3", "\xC3"},      // a lone first byte stays
       {"", ""},
   };
-  for (const auto& c : cas) EXPECT_EQ(Reduit(c.entree), c.attendu) << "input: \"" << c.entree << "\"";
+  for (const auto& c : cas) {
+    EXPECT_EQ(Reduit(c.entree), c.attendu) << "input: \"" << c.entree << "\"";
+  }
 }
 
 TEST(DistanceTest, Table) {
@@ -35,10 +37,17 @@ TEST(DistanceTest, Table) {
     const char* b;
     std::size_t attendu;
   } cas[] = {
-      {"", "", 0},          {"abc", "abc", 0},      {"", "abc", 3},
-      {"abc", "", 3},       {"abc", "abd", 1},      {"abc", "ab", 1},
-      {"ab", "abc", 1},     {"abc", "bac", 1},      // two neighbours swapped: one edit
-      {"abcd", "badc", 2},  {"abc", "cba", 2},      {"tousages", "tuosagse", 2},
+      {"", "", 0},
+      {"abc", "abc", 0},
+      {"", "abc", 3},
+      {"abc", "", 3},
+      {"abc", "abd", 1},
+      {"abc", "ab", 1},
+      {"ab", "abc", 1},
+      {"abc", "bac", 1},  // two neighbours swapped: one edit
+      {"abcd", "badc", 2},
+      {"abc", "cba", 2},
+      {"tousages", "tuosagse", 2},
       {"kitten", "sitting", 3},
   };
   for (const auto& c : cas) {

@@ -225,11 +225,11 @@ int main(int argc, char** argv) {
   }
   if (command == "verrou" && (args.size() == 5 || (args.size() == 6 && args[5] == "tue"))) {
     quernel::platform::LockResult r = quernel::platform::TryLock(args[1], args[2]);
-    const std::string state =
-        r.status == quernel::platform::LockStatus::kHeld ? "pris " + std::to_string(OwnNumber())
-        : r.status == quernel::platform::LockStatus::kAlreadyRunning
-            ? "refuse " + std::to_string(r.holder.processId)
-            : "echec " + std::to_string(r.error);
+    const std::string state = r.status == quernel::platform::LockStatus::kHeld
+                                  ? "pris " + std::to_string(OwnNumber())
+                              : r.status == quernel::platform::LockStatus::kAlreadyRunning
+                                  ? "refuse " + std::to_string(r.holder.processId)
+                                  : "echec " + std::to_string(r.error);
     if (Write(args[3] + ".part", state) != 0) return 100;
     std::error_code ec;
     std::filesystem::rename(U8Path(args[3] + ".part"), U8Path(args[3]), ec);

@@ -502,6 +502,20 @@ bool ExistsUtf16Name(const std::string& folder, const std::wstring& name) {
 
 #endif
 
+SetAsideFolder::SetAsideFolder(std::string path) : path_(std::move(path)) {
+  std::error_code ec;
+  if (!fs::exists(U8Path(path_), ec)) return;
+  aside_ = path_ + ".quernel-test-" + std::to_string(std::random_device{}());
+  fs::rename(U8Path(path_), U8Path(aside_), ec);
+  if (ec) throw std::runtime_error("cannot set aside " + path_ + ": " + ec.message());
+}
+
+SetAsideFolder::~SetAsideFolder() {
+  std::error_code ec;
+  fs::remove_all(U8Path(path_), ec);
+  if (!aside_.empty()) fs::rename(U8Path(aside_), U8Path(path_), ec);
+}
+
 std::string ReadFileBytes(const std::string& path) {
   std::ifstream f(U8Path(path), std::ios::binary);
   std::ostringstream s;

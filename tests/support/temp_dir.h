@@ -121,6 +121,20 @@ std::string ReadFileUtf16Name(const std::string& folder, const std::wstring& nam
 bool ExistsUtf16Name(const std::string& folder, const std::wstring& name);
 #endif
 
+// A folder of the user's (the history of the local application data on Windows, which no variable
+// moves) renamed away for the life of the object, and brought back in place of what the test left.
+class SetAsideFolder {
+ public:
+  explicit SetAsideFolder(std::string path);
+  ~SetAsideFolder();
+  SetAsideFolder(const SetAsideFolder&) = delete;
+  SetAsideFolder& operator=(const SetAsideFolder&) = delete;
+
+ private:
+  std::string path_;
+  std::string aside_;
+};
+
 // Whole content of a file; empty when it cannot be read (see Exists).
 std::string ReadFileBytes(const std::string& path);
 bool Exists(const std::string& path);

@@ -26,7 +26,7 @@ TEST(GenreDeLigne, PrefixesInFixedOrder) {
       {" Exec|a|b", GenreTache::Inactive},
       {"-Exec|a|b", GenreTache::Inactive},
       {"", GenreTache::Inactive},
-      {"\xEF\xBB\xBF" "Exec|a|b", GenreTache::Inactive},
+      {"\357\273\277Exec|a|b", GenreTache::Inactive},  // after a byte-order mark (EF BB BF)
       {"CopieDossier |a", GenreTache::Inactive},
       {"CreateDirUTF8", GenreTache::Inactive},
   };
@@ -61,7 +61,8 @@ TEST(ExtraisChamps, FieldsTakenFromTheRight) {
   };
   const Cas cas[] = {
       // m = k
-      {"CopieDossier|/src|Inclure les sous-dossiers|*.doc;*.txt|-1440|/dst|Créer dossier date-heure/T",
+      {"CopieDossier|/src|Inclure les sous-dossiers|*.doc;*.txt|-1440|/dst|Créer dossier "
+       "date-heure/T",
        6,
        {"/src", "Inclure les sous-dossiers", "*.doc;*.txt", "-1440", "/dst",
         "Créer dossier date-heure/T"},
@@ -76,7 +77,10 @@ TEST(ExtraisChamps, FieldsTakenFromTheRight) {
       // a '|' inside the parameters of an Exec line
       {"Exec|/bin/prog|-a|b", 2, {"-a", "b"}, "Exec|/bin/prog"},
       // fields keep blanks and quotes
-      {"DeleteDirectory| /a b |Vider seulement ", 2, {" /a b ", "Vider seulement "}, "DeleteDirectory"},
+      {"DeleteDirectory| /a b |Vider seulement ",
+       2,
+       {" /a b ", "Vider seulement "},
+       "DeleteDirectory"},
   };
   for (const Cas& c : cas) {
     std::string reste;

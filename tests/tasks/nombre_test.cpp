@@ -44,10 +44,10 @@ TEST(LitEntier, ValidTexts) {
 
 TEST(LitEntier, InvalidTexts) {
   const std::string invalides[] = {
-      "",          " ",          "-",           "+",          "$",        "0x",
-      "%",         "&",          "12a",         "7 ",         "1 2",      "TousAges",
-      "MiseAJour", "2147483648", "-2147483649", "$100000000", "%2",       "&8",
-      "--1",       "+-1",        "1.5",         "0x-1",       "\n7",      std::string(256, '0'),
+      "",          " ",          "-",           "+",          "$",   "0x",
+      "%",         "&",          "12a",         "7 ",         "1 2", "TousAges",
+      "MiseAJour", "2147483648", "-2147483649", "$100000000", "%2",  "&8",
+      "--1",       "+-1",        "1.5",         "0x-1",       "\n7", std::string(256, '0'),
       "xg",        "00x1",
   };
   for (const std::string& t : invalides) {
