@@ -38,8 +38,9 @@ int Annule(const LigneAnalysee& lue, std::ostream& out, std::ostream& err,
   const ResultatAnnulation r = AnnuleSuppressions(choisie->enregistrement);
   for (const std::string& ligne : r.lignes) out << ligne << '\n';
   if (r.refuses > 0) {
-    err << r.refuses << (r.refuses > 1 ? " fichiers n'ont pas été remis en place.\n"
-                                       : " fichier n'a pas été remis en place.\n");
+    err << r.refuses
+        << (r.refuses > 1 ? " fichiers n'ont pas été remis en place.\n"
+                          : " fichier n'a pas été remis en place.\n");
     return 1;
   }
   return 0;

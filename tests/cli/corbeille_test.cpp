@@ -73,9 +73,7 @@ class CorbeilleTest : public ::testing::Test {
     return code;
   }
 
-  std::string Taches(const std::string& lignes) {
-    return tmp.WriteFile("taches.txt", lignes);
-  }
+  std::string Taches(const std::string& lignes) { return tmp.WriteFile("taches.txt", lignes); }
 
   // A file with its content and a time of its own, far from now.
   std::string Fichier(const std::string& relative, const std::string& content, time_t t) {
@@ -104,17 +102,16 @@ TEST_F(CorbeilleTest, RunToTheTrashThenUndoPutsEverythingBack) {
   const std::string dehors = Fichier("dehors/precieux.txt", "intact", 1500000000);
   ASSERT_EQ(symlink(tmp.Path("dehors").c_str(), tmp.Path("v/lien").c_str()), 0);
 
-  const std::string taches = Taches(
-      "SupprimeFichiers|" + tmp.Path("s") + "|Inclure les sous-dossiers|*.txt|TousAges\r\n" +
-      "DeleteDirectory|" + tmp.Path("v") + "|Vider seulement");
+  const std::string taches =
+      Taches("SupprimeFichiers|" + tmp.Path("s") + "|Inclure les sous-dossiers|*.txt|TousAges\r\n" +
+             "DeleteDirectory|" + tmp.Path("v") + "|Vider seulement");
   ASSERT_EQ(Lance({"run", "--trash", taches}), 0) << out << err;
   // The Parts' lines, then the trash's line, for each task.
   EXPECT_NE(out.find("2 fichiers supprimés\n2 fichiers mis à la corbeille : " + trash + "\n"),
             std::string::npos)
       << out;
   EXPECT_NE(out.find("Tâche 2 exécutée: DeleteDirectory( \"" + tmp.Path("v") +
-                     "\", \"Vider seulement\" ).\n3 fichiers mis à la corbeille : " + trash +
-                     "\n"),
+                     "\", \"Vider seulement\" ).\n3 fichiers mis à la corbeille : " + trash + "\n"),
             std::string::npos)
       << out;
   for (const Attendu& f : fichiers) EXPECT_FALSE(Exists(f.path)) << f.path;
@@ -157,8 +154,7 @@ TEST_F(CorbeilleTest, RunToTheTrashThenUndoPutsEverythingBack) {
 TEST_F(CorbeilleTest, UndoRefusesFileByFileWhereAFileNowStands) {
   const std::string a = Fichier("s/a.txt", "ancien a", 1000000000);
   const std::string b = Fichier("s/b.txt", "ancien b", 1000000000);
-  const std::string taches =
-      Taches("SupprimeFichiers|" + tmp.Path("s") + "||*.txt|TousAges");
+  const std::string taches = Taches("SupprimeFichiers|" + tmp.Path("s") + "||*.txt|TousAges");
   ASSERT_EQ(Lance({"run", "--trash", taches}), 0) << out << err;
   tmp.WriteFile("s/a.txt", "nouveau a");
   EXPECT_EQ(Lance({"undo"}), 1);

@@ -63,7 +63,8 @@ TEST_F(SurveillanceTest, EachRunLeavesItsReportAndRecordInTheHistory) {
   const std::string f = dir.WriteFile(
       "t.txt", "-inactive\r\n" + copie + "\r\nCreateDirUTF8|" + dir.Path("absent/x/y"));
   ASSERT_EQ(Lance({"run", f}), kTacheEchouee) << err.str();
-  EXPECT_EQ(err.str(), "");
+  // The failed folder's reason only: nothing about the history.
+  EXPECT_EQ(err.str(), dir.Path("absent/x/y") + " : introuvable\n");
 
   const std::vector<EntreeHistorique> h = Historique();
   ASSERT_EQ(h.size(), 1u);
