@@ -36,8 +36,9 @@ constexpr const char* kJours[] = {"lundi",    "mardi",  "mercredi", "jeudi",
 std::string DateCourte(std::int64_t secondes) {
   const platform::LocalDateTime t = platform::ToLocal(secondes);
   char texte[32];
-  std::snprintf(texte, sizeof texte, "%02d/%02d/%04d %02d:%02d:%02d", t.day, t.month, t.year,
-                t.hour, t.minute, t.second);
+  // Dates of the history come from its own clock: a date cut short would only show less.
+  (void)std::snprintf(texte, sizeof texte, "%02d/%02d/%04d %02d:%02d:%02d", t.day, t.month, t.year,
+                      t.hour, t.minute, t.second);
   return texte;
 }
 

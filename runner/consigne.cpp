@@ -58,9 +58,8 @@ void CompteLigne(TacheExecutee& t, std::string_view ligne,
       --dite->second;
       --t.copies;
     }
-  } else if (ligne.starts_with(kErreur) && appel.starts_with(kSuppression)) {
-    ++t.echecs;
-  } else if (ligne.starts_with(kErreurAttributs)) {
+  } else if ((ligne.starts_with(kErreur) && appel.starts_with(kSuppression)) ||
+             ligne.starts_with(kErreurAttributs)) {
     ++t.echecs;
   }
 }

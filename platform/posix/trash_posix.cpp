@@ -211,8 +211,8 @@ Status Trash::Send(const Folder& dir, const std::string& name, const std::string
       path.compare(0, place.topdir.size() + 1, place.topdir + "/") == 0) {
     recorded = path.substr(place.topdir.size() + 1);
   }
-  const std::string info = "[Trash Info]\nPath=" + UrlEncoded(recorded) +
-                           "\nDeletionDate=" + DeletionDate() + "\n";
+  const std::string info =
+      "[Trash Info]\nPath=" + UrlEncoded(recorded) + "\nDeletionDate=" + DeletionDate() + "\n";
   const std::string_view whole(name);
   const std::size_t dot = whole.rfind('.');
   const bool hasExtension = dot != std::string_view::npos && dot > 0;
@@ -326,7 +326,8 @@ Status RestoreFromTrash(const TrashedFile& file) {
   const std::string filesPath = ContainingFolder(file.trashPath);
   const Folder files = Folder::Open(filesPath);
   struct stat st;
-  if (!files.ok() || fstatat(NativeAccess::Fd(files), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+  if (!files.ok() ||
+      fstatat(NativeAccess::Fd(files), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     return refused(ErrorKind::kNotFound);
   }
   const std::string parentPath = ContainingFolder(file.original);

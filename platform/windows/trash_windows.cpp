@@ -163,8 +163,8 @@ std::vector<Status> Trash::SendAll(const std::vector<TrashRequest>& requests,
   std::vector<std::wstring> sources(requests.size());
   const ComScope com;
   Released<IFileOperation> op;
-  if (FAILED(com.hr) || FAILED(CoCreateInstance(CLSID_FileOperation, nullptr, CLSCTX_ALL,
-                                                IID_PPV_ARGS(&op.p)))) {
+  if (FAILED(com.hr) ||
+      FAILED(CoCreateInstance(CLSID_FileOperation, nullptr, CLSCTX_ALL, IID_PPV_ARGS(&op.p)))) {
     for (std::size_t i = 0; i < requests.size(); ++i) {
       statuses[i] = Status::Refused(Operation::kDeleteFile, requests[i].name, ErrorKind::kNoTrash);
     }
@@ -254,9 +254,9 @@ std::vector<Status> Trash::SendAll(const std::vector<TrashRequest>& requests,
       out.push_back(TrashedFile{r.path, "", "Corbeille"});
       statuses[i] = Status::Ok();
     } else {
-      statuses[i] = FAILED(performed) ? Failed(r.name, performed)
-                                      : Status::Refused(Operation::kDeleteFile, r.name,
-                                                        ErrorKind::kNoTrash);
+      statuses[i] = FAILED(performed)
+                        ? Failed(r.name, performed)
+                        : Status::Refused(Operation::kDeleteFile, r.name, ErrorKind::kNoTrash);
     }
   }
   return statuses;

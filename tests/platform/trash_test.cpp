@@ -102,11 +102,9 @@ TEST_F(TrashTest, HomeTrashTakesTheFileWithItsInfo) {
 TEST_F(TrashTest, NamesThatClashTakeTheNextNumber) {
   // Another program left an info file of that name: its name stays taken.
   tmp.WriteFile("maison/données/Trash/info/a.txt.trashinfo", "[Trash Info]\n");
-  const std::vector<std::string> files = {tmp.WriteFile("x/a.txt", "1"),
-                                          tmp.WriteFile("y/a.txt", "2"),
-                                          tmp.WriteFile("z/a.txt", "3"),
-                                          tmp.WriteFile("z/sans", "4"),
-                                          tmp.WriteFile("x/sans", "5")};
+  const std::vector<std::string> files = {
+      tmp.WriteFile("x/a.txt", "1"), tmp.WriteFile("y/a.txt", "2"), tmp.WriteFile("z/a.txt", "3"),
+      tmp.WriteFile("z/sans", "4"), tmp.WriteFile("x/sans", "5")};
   Trash t;
   std::vector<std::string> where;
   for (const std::string& f : files) {
@@ -185,8 +183,8 @@ TEST_F(TrashTest, RoundTripGivesBackContentAndTimes) {
     EXPECT_EQ(st.st_mtim.tv_sec, cas[i].seconds) << sent[i].original;
     EXPECT_EQ(st.st_mtim.tv_nsec, cas[i].nanoseconds) << sent[i].original;
     EXPECT_FALSE(Exists(sent[i].trashPath));
-    EXPECT_FALSE(Exists(trash + "/info/" + sent[i].trashPath.substr(trash.size() + 7) +
-                        ".trashinfo"));
+    EXPECT_FALSE(
+        Exists(trash + "/info/" + sent[i].trashPath.substr(trash.size() + 7) + ".trashinfo"));
   }
 }
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 

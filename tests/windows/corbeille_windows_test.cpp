@@ -36,10 +36,10 @@ TEST(CorbeilleWindowsTest, ToTheBinAndBackOrLeftWhereItWas) {
   ASSERT_TRUE(dir.ok());
   Trash t;
   std::vector<TrashedFile> out;
-  const std::vector<Status> s = t.SendAll(
-      {TrashRequest{&dir, "a.txt", f}, TrashRequest{&dir, "ro.txt", ro},
-       TrashRequest{&dir, "absent", tmp.Path("d/absent")}},
-      out);
+  const std::vector<Status> s =
+      t.SendAll({TrashRequest{&dir, "a.txt", f}, TrashRequest{&dir, "ro.txt", ro},
+                 TrashRequest{&dir, "absent", tmp.Path("d/absent")}},
+                out);
   ASSERT_EQ(s.size(), 3u);
   // A read-only file and a missing one are refused before the shell is asked.
   EXPECT_EQ(s[1].kind(), ErrorKind::kReadOnlyFile);
