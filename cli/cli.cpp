@@ -442,6 +442,12 @@ int Execute(const LigneAnalysee& lue, std::ostream& out, std::ostream& err, bool
   return r.toutesReussies ? kSucces : kTacheEchouee;
 }
 
+// `undo [--run NAME]`, over the history of the user's data folder.
+int AnnuleDerniere(const LigneAnalysee& lue, std::ostream& out, std::ostream& err, bool,
+                   platform::FileSystem*) {
+  return Annule(lue, out, err, DossierAppDataParDefaut());
+}
+
 // The commands: their names, their options, and what they do once their command line is read.
 struct Commande {
   std::string_view nom;
@@ -451,14 +457,9 @@ struct Commande {
 };
 
 const Commande kCommandes[] = {
-    {"run", kOptionsRun, Execute},
-    {"check", {}, Verifie},
-    {"status", OptionsEtat(), Etat},
-    {"schedule", OptionsPlanification(), Planifie},
-    {"undo", kOptionsUndo,
-     [](const LigneAnalysee& l, std::ostream& out, std::ostream& err, bool, platform::FileSystem*) {
-       return Annule(l, out, err, DossierAppDataParDefaut());
-     }},
+    {"run", kOptionsRun, Execute},          {"check", {}, Verifie},
+    {"status", OptionsEtat(), Etat},        {"schedule", OptionsPlanification(), Planifie},
+    {"undo", kOptionsUndo, AnnuleDerniere},
 };
 
 }  // namespace

@@ -83,8 +83,8 @@ Status FileSystem::DeleteDirectory(const std::string& directoryName, bool onlyCh
   // The folder emptied is the one removed: its parent opened once. Here blanks and ".." are plain
   // name parts, so the caller's untidied name could be another folder than the one emptied.
   const Folder parent = OpenFolder(ContainingFolder(folder));
-  const Status s = internal::DeleteFolderIn(parent, std::string(NamePart(folder)), onlyChilds, stop,
-                                            this, folder);
+  Status s = internal::DeleteFolderIn(parent, std::string(NamePart(folder)), onlyChilds, stop, this,
+                                      folder);
   if (s.ok()) return s;
   return s.WithPath(s.path().empty() ? folder : AppendPathDelim(folder) + s.path());
 }

@@ -66,7 +66,7 @@ Commandes& CommandesDeLaLigne() {
 
 void UtiliseCommandes(Commandes* commandes) { commandesDonnees = commandes; }
 
-std::span<const Option> OptionsEtat() { return kOptionsEtat; }
+std::span<const Option> OptionsEtat() noexcept { return kOptionsEtat; }
 
 int Etat(const LigneAnalysee& ligne, std::ostream& out, std::ostream& err, bool,
          platform::FileSystem*) {
@@ -93,7 +93,7 @@ int Etat(const LigneAnalysee& ligne, std::ostream& out, std::ostream& err, bool,
   return r.toutBon ? kSucces : kTacheEchouee;
 }
 
-std::span<const Option> OptionsPlanification() { return kOptionsPlanification; }
+std::span<const Option> OptionsPlanification() noexcept { return kOptionsPlanification; }
 
 int Planifie(const LigneAnalysee& ligne, std::ostream& out, std::ostream& err, bool,
              platform::FileSystem*) {

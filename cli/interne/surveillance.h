@@ -19,14 +19,14 @@ namespace quernel::cli {
 
 // `status [--within DAYS] [--favorite NAME]... [TASKFILE]...`: one line per list; 0 when each
 // did well, 1 otherwise, 2 for a usage error.
-std::span<const Option> OptionsEtat();
+std::span<const Option> OptionsEtat() noexcept;
 int Etat(const LigneAnalysee& ligne, std::ostream& out, std::ostream& err, bool terminal,
          platform::FileSystem* fs);
 
 // `schedule --favorite NAME (--daily HH:MM | --weekly DAY HH:MM | --logon)`, `schedule --list`,
 // `schedule --remove NAME`: 0 when done, 1 when the system refused, 2 for a usage error or a
 // favourite that does not exist.
-std::span<const Option> OptionsPlanification();
+std::span<const Option> OptionsPlanification() noexcept;
 int Planifie(const LigneAnalysee& ligne, std::ostream& out, std::ostream& err, bool terminal,
              platform::FileSystem* fs);
 

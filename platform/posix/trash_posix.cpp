@@ -53,7 +53,8 @@ std::string DeletionDate() {
   struct tm local;
   localtime_r(&now, &local);
   char text[32];
-  strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+  // Only a year past 9999 could overflow the buffer; the date is then left empty, not garbled.
+  if (strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local) == 0) return std::string();
   return text;
 }
 
@@ -65,7 +66,7 @@ std::string Getenv(const char* name) {
 // Where the home trash lives: $XDG_DATA_HOME/Trash, or ~/.local/share/Trash. Empty when neither
 // variable gives an absolute folder.
 std::string HomeDataFolder() {
-  const std::string data = Getenv("XDG_DATA_HOME");
+  std::string data = Getenv("XDG_DATA_HOME");
   if (!data.empty() && data.front() == '/') return data;
   const std::string home = Getenv("HOME");
   if (home.empty() || home.front() != '/') return "";
