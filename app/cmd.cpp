@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRect>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStringList>
 #include <QTabWidget>
 #include <QTextBlock>
@@ -199,6 +200,12 @@ void TForm1::Connecte() {
   connect(c.ButtonPlanifier, &QPushButton::clicked, this, &TForm1::ButtonPlanifierClick);
   connect(c.ListeHistorique, &QListWidget::itemDoubleClicked, this,
           &TForm1::ListeHistoriqueDoubleClick);
+  connect(c.ListeHistorique, &QListWidget::itemSelectionChanged, this, [this] {
+    c_->ButtonAnnulerSuppressions->setEnabled(!c_->ListeHistorique->selectedItems().isEmpty());
+  });
+  connect(c.ButtonAnnulerSuppressions, &QPushButton::clicked, this,
+          &TForm1::ButtonAnnulerSuppressionsClick);
+  connect(c.CheckBoxCorbeille, &QCheckBox::toggled, this, &TForm1::CheckBoxCorbeilleChange);
   connect(c.FileListBoxTachesFavorites, &QListWidget::itemSelectionChanged, this,
           &TForm1::FavorisSelectionnes);
   // A line a builder added is brought into view when the task list is shown.
@@ -240,6 +247,11 @@ void TForm1::FormCreate() {
 
   dossierAppData_ = DossierAppDataParDefaut();  // created there when missing
   RemplitHistorique();
+  {
+    // Set before the change is connected to its writing: reading writes nothing.
+    const QSignalBlocker silence(c_->CheckBoxCorbeille);
+    c_->CheckBoxCorbeille->setChecked(LisReglageCorbeille(dossierAppData_));
+  }
 
   // USERPROFILE names the profile folder on Windows; elsewhere HOME does.
   dossierUser_ = platform::GetEnv("USERPROFILE");

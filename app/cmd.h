@@ -139,6 +139,10 @@ class TForm1 : public QWidget {
   void ButtonArreterClick();
   // Opens the report of a run of the history in the output pane.
   void ListeHistoriqueDoubleClick(QListWidgetItem* entree);
+  // Puts back the files the selected run of the history sent to the trash.
+  void ButtonAnnulerSuppressionsClick();
+  // Keeps the trash box's state for the next sessions.
+  void CheckBoxCorbeilleChange();
   // The builders. The age choices of the copy and delete pages keep their own fields
   // (TSelectionAge).
   void ButtonCreeNouveauDossierClick();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QTimer>
@@ -65,6 +66,7 @@ void TForm1::ExecuteLesTaches() {
   // Programs go through the window's launcher, which tells the status line which one runs.
   e.env.lanceur = &e.lanceur;
   e.env.fs = systemeFichiers_;
+  e.env.corbeille = c_->CheckBoxCorbeille->isChecked();
   e.env.dossierAppData = dossierAppData_;
   e.env.arret = &e.arret;
   e.env.messageArret = kMessageArret;

@@ -1,8 +1,10 @@
 // What the window shows and does around unattended runs: the history of runs with their reports,
 // the schedule of each favourite and its dialog "Planifier…", and what the task list came from
 // (the lists a run locks and the history names).
+#include <algorithm>
 #include <cstdio>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -10,6 +12,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTime>
 #include <QTimeEdit>
 
@@ -17,6 +20,7 @@
 #include "app/interne/fenetre.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "runner/annulation.h"
 #include "runner/historique.h"
 #include "runner/planification_locale.h"
 #include "tasks/messages.h"
@@ -32,6 +36,7 @@ constexpr const char* kJours[] = {"lundi",    "mardi",  "mercredi", "jeudi",
 std::string DateCourte(std::int64_t secondes) {
   const platform::LocalDateTime t = platform::ToLocal(secondes);
   char texte[32];
+  // Dates of the history come from its own clock: a date cut short would only show less.
   (void)std::snprintf(texte, sizeof texte, "%02d/%02d/%04d %02d:%02d:%02d", t.day, t.month, t.year,
                       t.hour, t.minute, t.second);
   return texte;
@@ -47,7 +52,23 @@ std::string CeQuiATourne(const EnregistrementExecution& e) {
   return texte.empty() ? "Liste des tâches" : texte;
 }
 
+constexpr const char* kFichierReglages = "Réglages.ini";
+constexpr const char* kCleCorbeille = "execution/corbeille";
+
 }  // namespace
+
+bool LisReglageCorbeille(const std::string& dossierAppData) {
+  const QSettings reglages(Q(platform::JoinPath(dossierAppData, kFichierReglages)),
+                           QSettings::IniFormat);
+  return reglages.value(QString::fromUtf8(kCleCorbeille), false).toBool();
+}
+
+bool EcritReglageCorbeille(const std::string& dossierAppData, bool corbeille) {
+  QSettings reglages(Q(platform::JoinPath(dossierAppData, kFichierReglages)), QSettings::IniFormat);
+  reglages.setValue(QString::fromUtf8(kCleCorbeille), corbeille);
+  reglages.sync();
+  return reglages.status() == QSettings::NoError;
+}
 
 ChoixPlanification DialoguePlanification(QWidget* parent, const QString& favorite,
                                          const std::optional<Planification>& actuelle) {
@@ -141,6 +162,42 @@ void TForm1::ListeHistoriqueDoubleClick(QListWidgetItem* entree) {
   texte.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   c_->MemoSortie->setPlainText(texte);
   c_->LabelEtatExecution->setTexte(QStringLiteral("Rapport de l'exécution : ") + entree->text());
+}
+
+void TForm1::ButtonAnnulerSuppressionsClick() {
+  // The output pane belongs to the run while one goes on, and a run may be deleting these files.
+  const QList<QListWidgetItem*> choisies = c_->ListeHistorique->selectedItems();
+  if (choisies.size() != 1 || EnCours()) return;
+  const std::string nom = S(choisies.front()->data(Qt::UserRole).toString());
+  const std::vector<EntreeHistorique> historique = LisHistorique(dossierAppData_);
+  const auto entree = std::find_if(historique.begin(), historique.end(),
+                                   [&nom](const EntreeHistorique& h) { return h.nom == nom; });
+  if (entree == historique.end()) {
+    AjouteAuMoniteur("L'exécution " + Guillemets(nom) + " n'est plus dans l'historique.");
+    RemplitHistorique();
+    return;
+  }
+  const ResultatAnnulation r = AnnuleSuppressions(entree->enregistrement);
+  QStringList lignes(QStringLiteral("Exécution %1 :").arg(Q(Guillemets(nom))));
+  for (const std::string& ligne : r.lignes) lignes << Q(ligne);
+  c_->MemoSortie->setPlainText(lignes.join(QLatin1Char('\n')));
+  std::string etat = std::to_string(r.remis) +
+                     (r.remis > 1 ? " fichiers remis en place" : " fichier remis en place");
+  if (r.refuses > 0) {
+    etat += ", " + std::to_string(r.refuses) +
+            (r.refuses > 1 ? " fichiers n'ont pas été remis en place"
+                           : " fichier n'a pas été remis en place");
+  }
+  c_->LabelEtatExecution->setTexte(Q(etat + "."));
+}
+
+void TForm1::CheckBoxCorbeilleChange() {
+  if (!EcritReglageCorbeille(dossierAppData_, c_->CheckBoxCorbeille->isChecked())) {
+    AjouteAuMoniteur(
+        "Le choix de la corbeille n'a pas pu être gardé pour les prochaines "
+        "sessions (" +
+        platform::JoinPath(dossierAppData_, kFichierReglages) + ").");
+  }
 }
 
 void TForm1::MontrePlanifications() {

@@ -217,6 +217,13 @@ void TForm1::Controles::CreePageExecute() {
   // Enabled during a run only.
   ButtonArreter = NouveauBouton(page, "ButtonArreter", QStringLiteral("Arrêter"));
   ButtonArreter->setEnabled(false);
+  // Remembered between sessions (TForm1::FormCreate reads it, each change writes it).
+  CheckBoxCorbeille =
+      NouvelleCase(page, "CheckBoxCorbeille",
+                   QStringLiteral("Mettre les fichiers supprimés à la corbeille"), false);
+  CheckBoxCorbeille->setToolTip(QStringLiteral(
+      "SupprimeFichiers et DeleteDirectory mettent les fichiers à la corbeille au lieu de les "
+      "effacer ; « Annuler les suppressions » les remet en place."));
   MemoSortie = NouveauMemo(page, "MemoSortie", true, true, true);
   // The output of a long run is only appended to: no undo history to keep.
   MemoSortie->setUndoRedoEnabled(false);
@@ -232,12 +239,18 @@ void TForm1::Controles::CreePageExecute() {
   ListeHistorique->setObjectName(QStringLiteral("ListeHistorique"));
   titreHistorique->setBuddy(ListeHistorique);
   ListeHistorique->setMaximumHeight(ListeHistorique->fontMetrics().lineSpacing() * 8);
+  // Puts back what the selected run sent to the trash, as `quernel-cli undo --run` does.
+  ButtonAnnulerSuppressions =
+      NouveauBouton(page, "ButtonAnnulerSuppressions", QStringLiteral("Annuler les suppressions"));
+  ButtonAnnulerSuppressions->setEnabled(false);
   auto* colonne = new QVBoxLayout(page);
   colonne->addLayout(boutons);
+  colonne->addWidget(CheckBoxCorbeille);
   colonne->addWidget(MemoSortie, 1);
   colonne->addWidget(LabelEtatExecution);
   colonne->addWidget(titreHistorique);
   colonne->addWidget(ListeHistorique);
+  colonne->addLayout(RangeeBouton(ButtonAnnulerSuppressions));
 }
 
 void TForm1::Controles::CreePageDossier() {

@@ -8,12 +8,16 @@
 #                then the files' times); cp -a's are on the disk only with the sync after it
 #   update no-op CopieDossier ... MiseAJour      vs rsync -a
 #   deletion     SupprimeFichiers ... TousAges   vs find -type f -delete
+#   to the trash SupprimeFichiers ... TousAges with run --trash vs the same run deleting: the
+#                trash and the history are the bench's own ($WORK/donnees as XDG_DATA_HOME),
+#                emptied before each round
 #   start-up     quernel-cli --help              vs a C program that does nothing
 # With SCALE=1, also the listing of 500,000 empty files in 1,000 folders (and of a quarter of it,
 # for linearity): times, own processor time against kernel time, memory per listed file.
 #   bench/bench_cli.sh [BUILD_DIR]    (default build-bench in the repository: see run.sh)
 # Environment: RUNS (default 11), FILES and FOLDERS (default 50,000 in 2,000), WORK, KEEP=1,
-# SCALE=1, TESTS (the tests to run, among "liste copie maj suppr demarrage"; default all). The
+# SCALE=1, TESTS (the tests to run, among "liste copie maj suppr corbeille demarrage"; default
+# all). The
 # report goes to /dev/null: the peers write no record, and the report's own write (one small
 # file, synced) is not what is compared. The load average before and after is printed: the
 # machine may be shared, and a sync also writes what other programs left in memory.
@@ -63,6 +67,9 @@ prepare() {
     # Synced before the clock starts: a run's sync pays for its own writes only.
     copie) rm -rf -- "$WORK/dst"; [[ $1 == quernel ]] && mkdir "$WORK/dst"; sync ;;
     suppr) rm -rf -- "$WORK/jetable"; cp -a -- "$SMALL" "$WORK/jetable"; sync ;;
+    corbeille)
+      rm -rf -- "$WORK/jetable" "$WORK/donnees"; cp -a -- "$SMALL" "$WORK/jetable"
+      mkdir -p "$WORK/donnees"; sync ;;
     *) ;;
   esac
 }
@@ -77,6 +84,8 @@ commande() {
     maj:peer) echo "rsync -a $SMALL/ $WORK/dst-maj/" ;;
     suppr:quernel) echo "$CLI run --report /dev/null $SUPPR" ;;
     suppr:peer) echo "find $WORK/jetable -type f -delete" ;;
+    corbeille:quernel) echo "env XDG_DATA_HOME=$WORK/donnees $CLI run --trash --report /dev/null $SUPPR" ;;
+    corbeille:peer) echo "env XDG_DATA_HOME=$WORK/donnees $CLI run --report /dev/null $SUPPR" ;;
     demarrage:quernel) echo "$CLI --help" ;;
     demarrage:peer) echo "$WORK/rien" ;;
   esac
@@ -111,13 +120,14 @@ ligne() {  # ligne TEST LABEL PEER GOAL [PEER_TOOL]
   printf '| %-13s | %9.1f ms | %-14s %9.1f ms | %5s | %s |\n' "$2" "$q" "$3" "$p" "$(ratio "$q" "$p")" "$4"
 }
 
-TESTS=${TESTS:-liste copie maj suppr demarrage}
+TESTS=${TESTS:-liste copie maj suppr corbeille demarrage}
 veut() { [[ " $TESTS " == *" $1 "* ]]; }
 CHARGE=$(cut -d' ' -f1-3 /proc/loadavg)
 veut liste && rounds liste "$RUNS"
 veut copie && rounds copie "$RUNS" quernel peer plain
 veut maj && rounds maj "$RUNS"
 veut suppr && rounds suppr "$RUNS"
+veut corbeille && rounds corbeille "$RUNS"
 veut demarrage && rounds demarrage $((RUNS * 20))
 
 echo
@@ -130,6 +140,7 @@ veut copie && ligne copie "full copy" "cp -a && sync" "<= 0.8"
 veut copie && ligne copie "full copy" "cp -a" "-" plain
 veut maj && ligne maj "update no-op" "rsync -a" "<= 0.6"
 veut suppr && ligne suppr "deletion" "find -delete" "<= 0.8"
+veut corbeille && ligne corbeille "to the trash" "run (deleting)" "<= 1.5"
 veut demarrage && ligne demarrage "start-up" "C no-op" "<= 2"
 
 if [[ ${SCALE:-0} == 1 ]]; then

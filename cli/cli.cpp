@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "cli/interne/annulation.h"
 #include "cli/interne/options.h"
 #include "cli/interne/surveillance.h"
 
@@ -227,6 +228,7 @@ std::string TexteAide() {
          "Usage :\n"
          "  quernel-cli run [--report FICHIER] [--dry-run] [--favorite NOM] FICHIER_DE_TÂCHES...\n"
          "  quernel-cli check FICHIER_DE_TÂCHES...\n"
+         "  quernel-cli undo [--run EXÉCUTION]\n"
          "  quernel-cli status [--within JOURS] [--favorite NOM]... [FICHIER_DE_TÂCHES]...\n"
          "  quernel-cli schedule --favorite NOM (--daily HH:MM | --weekly JOUR HH:MM | --logon)\n"
          "  quernel-cli schedule --list\n"
@@ -287,8 +289,17 @@ std::string TexteAide() {
          std::string(1, platform::kPathDelim) +
          "favorites\" de la\n"
          "                     fenêtre (voir plus bas).\n"
+         "  --trash            met les fichiers supprimés (SupprimeFichiers, DeleteDirectory) à\n"
+         "                     la corbeille au lieu de les effacer ; une ligne de plus par\n"
+         "                     tâche dit combien et où. quernel-cli undo les remet en place.\n"
          "  -h, --help         affiche cette aide.\n"
          "  --                 les arguments suivants sont tous des fichiers de tâches.\n"
+         "\n"
+         "quernel-cli undo remet en place les fichiers que la dernière exécution (ou\n"
+         "l'exécution EXÉCUTION de l'historique, --run) a mis à la corbeille : à leur chemin\n"
+         "d'origine, avec leurs dates, les dossiers manquants recréés. Un fichier dont le\n"
+         "chemin est de nouveau occupé reste dans la corbeille. Codes de sortie : 0 tout est\n"
+         "remis en place, 1 un fichier au moins ne l'a pas été, 2 exécution introuvable.\n"
          "\n"
          "Fichier de rapport :\n"
          "  Le rapport donne, ligne par ligne, chaque tâche et chaque action accomplie, avec\n"
@@ -331,7 +342,8 @@ namespace {
 constexpr Option kOptionRapport{"--report", 1, "un fichier"};
 constexpr Option kOptionSimulation{"--dry-run", 0, ""};
 constexpr Option kOptionFavorite{"--favorite", 1, "un nom"};
-constexpr Option kOptionsRun[] = {kOptionRapport, kOptionSimulation, kOptionFavorite};
+constexpr Option kOptionsRun[] = {kOptionRapport, kOptionSimulation, kOptionFavorite,
+                                  kOptionCorbeille};
 
 // `run [--report FILE] [--dry-run] [--favorite NAME] FILE...`: the task files loaded in the order
 // given, favourites among them, and run as one list.
@@ -341,6 +353,7 @@ int Execute(const LigneAnalysee& lue, std::ostream& out, std::ostream& err, bool
   std::vector<std::string> fichiers;
   OrigineExecution origine;
   bool simulation = false;
+  bool corbeille = false;
   for (const Element& e : lue.elements) {
     if (e.option == nullptr) {
       fichiers.push_back(e.valeurs.front());
@@ -349,6 +362,8 @@ int Execute(const LigneAnalysee& lue, std::ostream& out, std::ostream& err, bool
       fichierRapport = e.valeurs.front();
     } else if (e.option->nom == kOptionSimulation.nom) {
       simulation = true;
+    } else if (e.option->nom == kOptionCorbeille.nom) {
+      corbeille = true;
     } else if (e.option->nom == kOptionFavorite.nom) {
       // The same folder as the window's favourites list.
       fichiers.push_back(platform::AppendPathDelim(DossierFavorites()) + e.valeurs.front());
@@ -392,6 +407,7 @@ int Execute(const LigneAnalysee& lue, std::ostream& out, std::ostream& err, bool
   env.messageArret =
       "Exécution interrompue par un signal : les tâches restantes n'ont pas été exécutées.";
 
+  env.corbeille = corbeille;
   const std::int64_t debut = horloge.Maintenant();
   const ResultatExecution r = ExecuteLesTaches(taches, env);
   sortie.Imprime();
@@ -399,6 +415,10 @@ int Execute(const LigneAnalysee& lue, std::ostream& out, std::ostream& err, bool
     const ResultatHistorique h =
         ConsigneExecution(donnees, taches, origine, debut, horloge.Maintenant(), r);
     if (!h.message.empty()) err << h.message << '\n';
+    if (!h.ecrit && !r.corbeille.empty()) {
+      err << "Erreur: les fichiers mis à la corbeille ne pourront pas être remis en place par "
+             "quernel-cli undo.\n";
+    }
   }
 
   if (simulation && fichierRapport.empty()) {
@@ -422,6 +442,12 @@ int Execute(const LigneAnalysee& lue, std::ostream& out, std::ostream& err, bool
   return r.toutesReussies ? kSucces : kTacheEchouee;
 }
 
+// `undo [--run NAME]`, over the history of the user's data folder.
+int AnnuleDerniere(const LigneAnalysee& lue, std::ostream& out, std::ostream& err, bool,
+                   platform::FileSystem*) {
+  return Annule(lue, out, err, DossierAppDataParDefaut());
+}
+
 // The commands: their names, their options, and what they do once their command line is read.
 struct Commande {
   std::string_view nom;
@@ -431,10 +457,9 @@ struct Commande {
 };
 
 const Commande kCommandes[] = {
-    {"run", kOptionsRun, Execute},
-    {"check", {}, Verifie},
-    {"status", OptionsEtat(), Etat},
-    {"schedule", OptionsPlanification(), Planifie},
+    {"run", kOptionsRun, Execute},          {"check", {}, Verifie},
+    {"status", OptionsEtat(), Etat},        {"schedule", OptionsPlanification(), Planifie},
+    {"undo", kOptionsUndo, AnnuleDerniere},
 };
 
 }  // namespace

@@ -25,6 +25,11 @@ std::string LigneRaison(const std::string& nom, const platform::Status& statut);
 // Hands LigneRaison to whoever listens for reasons (ContexteTache::raison), if anyone.
 void DisRaison(ContexteTache& ctx, const std::string& nom, const platform::Status& statut);
 
+// With the trash on, the line that closes a deleting task: how many files it sent to the trash
+// and which trashes ("3 fichiers mis à la corbeille : /home/u/.local/share/Trash"), in the output
+// list and the report; the files themselves go to ContexteTache::corbeille. Nothing otherwise.
+void DisCorbeille(ContexteTache& ctx);
+
 // True for a folder path holding a NUL byte: no system call can name that folder, and one handed
 // that text would act on the shorter path before the NUL.
 bool CheminInvalide(const std::string& chemin);

@@ -37,6 +37,7 @@ bool EtapeDeleteDirectory(ContexteTache& ctx, int n, const std::string& ligne) {
     // The entry that stopped it, by its whole name, or the folder refused.
     DisRaison(ctx, statut.path().empty() ? p1 : statut.path(), statut);
   }
+  DisCorbeille(ctx);
   return ok;
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "tasks/sortie.h"
@@ -37,6 +38,9 @@ struct ContexteTache {
   // and why (LigneRaison). The command line prints it on standard error, the window in its status
   // pane; the output and the report keep their own lines.
   std::function<void(const std::string&)> raison;
+  // Told, on the task's thread, the files a deleting task sent to the trash (FileSystem::SetTrash),
+  // once the task is done; the runner keeps them for undo.
+  std::function<void(std::vector<platform::TrashedFile>)> corbeille;
   // How many threads copy or delete besides the calling one; below 0, the operation's own choice.
   int fils = -1;
   // How many copies a copy task names between two syncs ahead (FileSystem::SyncAhead); 0, the

@@ -98,7 +98,7 @@ bool SupprimeFichiers(ContexteTache& ctx, const std::string& dossier, bool avecS
             return Resultat{};
           }
         }
-        platform::Status statut = ouvert->DeleteFile(nom);
+        platform::Status statut = ctx.fs.RemoveFile(*ouvert, nom, lf.NomComplet(i));
         const Issue issue = statut.ok() ? Issue::Supprime : Issue::Echec;
         return Resultat{issue, std::move(statut)};
       },
@@ -118,6 +118,7 @@ bool SupprimeFichiers(ContexteTache& ctx, const std::string& dossier, bool avecS
         if (i % 10 == 0) sortie.MontreMaintenant();
       },
       ctx.arret);
+  DisCorbeille(ctx);
   return aucunEchec;
 }
 

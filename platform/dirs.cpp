@@ -14,8 +14,13 @@ namespace {
 
 class Emptier : public TreeVisitor {
  public:
+  Emptier(FileSystem* fs, const std::string& path) : fs_(fs), path_(path) {}
+
   Next Entry(const Folder& dir, std::string_view relative, const DirEntry& e) override {
-    return Keep(dir.DeleteFile(e.name), relative, e.name);
+    if (fs_ == nullptr) return Keep(dir.DeleteFile(e.name), relative, e.name);
+    std::string whole = path_;
+    if (!relative.empty()) whole = JoinPath(whole, relative);
+    return Keep(fs_->RemoveFile(dir, e.name, JoinPath(whole, e.name)), relative, e.name);
   }
   Next Unreadable(std::string_view relative, bool opened) override {
     // A subfolder that cannot be opened has no entries: its removal then decides. A listing
@@ -33,6 +38,9 @@ class Emptier : public TreeVisitor {
   Status failure;
 
  private:
+  FileSystem* fs_;
+  const std::string& path_;
+
   Next Keep(const Status& s, std::string_view relative, const std::string& name) {
     if (s.ok()) return Next::kGoOn;
     failure = s.WithPath(relative.empty() ? name : std::string(relative) + kPathDelim + name);
@@ -50,7 +58,7 @@ std::string DeletionPath(const std::string& directoryName) {
 }
 
 Status DeleteFolderIn(const Folder& parent, const std::string& name, bool onlyChilds,
-                      const std::atomic<bool>* stop) {
+                      const std::atomic<bool>* stop, FileSystem* fs, const std::string& path) {
   const auto refused = [](ErrorKind kind) {
     return Status::Refused(Operation::kDeleteFolder, "", kind);
   };
@@ -60,7 +68,7 @@ Status DeleteFolderIn(const Folder& parent, const std::string& name, bool onlyCh
     const Folder dir = parent.OpenChild(name);
     if (dir.ok()) {
       if (dir.IsFileSystemRoot()) return refused(ErrorKind::kIsRoot);
-      Emptier emptier;
+      Emptier emptier(fs, path);
       switch (WalkTree(dir, emptier, stop)) {
         case WalkResult::kDone:
           break;

@@ -514,3 +514,14 @@ bool DryRunFileSystem::RemoveStaleTemporary(const Folder& dir, const std::string
 }
 
 }  // namespace quernel::platform
+
+namespace quernel::platform {
+
+Status DryRunFileSystem::RemoveFile(const Folder& dir, const std::string& name,
+                                    const std::string& path) {
+  Status s = dir.DeleteFile(name);
+  if (s.ok() && TrashOn()) NoteTrashed(TrashedFile{path, "", TrashFolderFor(path)});
+  return s;
+}
+
+}  // namespace quernel::platform

@@ -2,6 +2,8 @@
 #include "platform/file_system.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/common/dirs_common.h"
 #include "platform/dirs.h"
@@ -45,6 +47,30 @@ FileSystem& RealFileSystem() {
   return disk;
 }
 
+Status FileSystem::RemoveFile(const Folder& dir, const std::string& name, const std::string& path) {
+  // A folder of another form (a test's) has no handle to move from: it deletes as it deletes.
+  if (!trashOn_ || dir.View() != nullptr) return dir.DeleteFile(name);
+  TrashedFile file;
+  Status s = trash_->Send(dir, name, path, &file);
+  if (s.ok()) NoteTrashed(std::move(file));
+  return s;
+}
+
+void FileSystem::SetTrash(bool on) {
+  trashOn_ = on;
+  trash_ = on ? std::make_unique<Trash>() : nullptr;
+}
+
+std::vector<TrashedFile> FileSystem::TakeTrashed() {
+  const std::lock_guard<std::mutex> lock(trashedLock_);
+  return std::exchange(trashed_, {});
+}
+
+void FileSystem::NoteTrashed(TrashedFile file) {
+  const std::lock_guard<std::mutex> lock(trashedLock_);
+  trashed_.push_back(std::move(file));
+}
+
 Status FileSystem::DeleteDirectory(const std::string& directoryName, bool onlyChilds,
                                    const std::atomic<bool>* stop) {
   const std::string folder = internal::DeletionPath(directoryName);
@@ -57,7 +83,8 @@ Status FileSystem::DeleteDirectory(const std::string& directoryName, bool onlyCh
   // The folder emptied is the one removed: its parent opened once. Here blanks and ".." are plain
   // name parts, so the caller's untidied name could be another folder than the one emptied.
   const Folder parent = OpenFolder(ContainingFolder(folder));
-  Status s = internal::DeleteFolderIn(parent, std::string(NamePart(folder)), onlyChilds, stop);
+  Status s = internal::DeleteFolderIn(parent, std::string(NamePart(folder)), onlyChilds, stop, this,
+                                      folder);
   if (s.ok()) return s;
   return s.WithPath(s.path().empty() ? folder : AppendPathDelim(folder) + s.path());
 }

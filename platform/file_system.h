@@ -8,10 +8,13 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/copy.h"
 #include "platform/folder.h"
+#include "platform/trash.h"
 
 namespace quernel::platform {
 
@@ -41,6 +44,16 @@ class FileSystem {
   [[nodiscard]] virtual bool FinishCopy(const Folder& dir, const std::string& name,
                                         const PendingTime& pending) = 0;
 
+  // Deletes the file `name` of `dir`, whose whole path is `path`: as Folder::DeleteFile, or, once
+  // SetTrash(true), by sending it to the trash (trash.h), noted for TakeTrashed.
+  virtual Status RemoveFile(const Folder& dir, const std::string& name, const std::string& path);
+  // Turns the trash on or off for the deletions of this form (files and folders emptied): a new
+  // run finds its trashes afresh.
+  virtual void SetTrash(bool on);
+  [[nodiscard]] virtual bool TrashOn() const { return trashOn_; }
+  // The files sent to the trash since the last call, in no set order.
+  [[nodiscard]] virtual std::vector<TrashedFile> TakeTrashed();
+
   // DirectoryExistsUTF8: `path` names a folder, a link to one included.
   [[nodiscard]] bool DirectoryExists(const std::string& path) { return Stat(path, true).isDir; }
   // DeleteDirectory (dirs.h), the same walk in every form over this form's folders, so that it
@@ -48,6 +61,15 @@ class FileSystem {
   // or the folder given.
   Status DeleteDirectory(const std::string& directoryName, bool onlyChilds,
                          const std::atomic<bool>* stop = nullptr);
+
+ protected:
+  void NoteTrashed(TrashedFile file);
+
+ private:
+  bool trashOn_ = false;
+  std::unique_ptr<Trash> trash_;
+  std::mutex trashedLock_;
+  std::vector<TrashedFile> trashed_;
 };
 
 // The disk itself, the system calls of its copies made through `steps` (a test records them).
@@ -97,6 +119,9 @@ class DryRunFileSystem final : public FileSystem {
   bool Sync(const Folder& dir) override;
   void SyncAhead(const Folder& dir) override;
   bool FinishCopy(const Folder& dir, const std::string& name, const PendingTime& pending) override;
+  // With the trash on, the file is taken as gone and noted with the trash it would go to; nothing
+  // moves.
+  Status RemoveFile(const Folder& dir, const std::string& name, const std::string& path) override;
 
   struct Overlay;
 

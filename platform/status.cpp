@@ -46,6 +46,8 @@ const char* KindText(ErrorKind kind) {
       return "contenu de la copie non confirmé sur le disque";
     case ErrorKind::kInterrupted:
       return "interrompu";
+    case ErrorKind::kNoTrash:
+      return "aucune corbeille utilisable sur ce système de fichiers";
   }
   return nullptr;
 }

@@ -19,6 +19,7 @@ enum class Operation : unsigned char {
   kCreateFolder,  // CreateDirUTF8
   kRemoveFolder,  // Folder::RemoveChild, the end of DeleteDirectory
   kDeleteFolder,  // DeleteDirectory as a whole: its path refused, or its folder unreadable
+  kRestore,       // a file put back from the trash (trash.h)
 };
 
 // Why a copy refused or failed, in the copy's own terms; kOk for every other operation.
@@ -59,6 +60,7 @@ enum class ErrorKind : unsigned char {
   kIsRoot,         // a root of the file system, refused as a folder to delete
   kInterrupted,    // stopped by the run's stop flag
   kNotOnDisk,      // a copy whose content the system did not confirm on the disk
+  kNoTrash,        // no trash can be used on the file's file system: the file stays
   kOther,          // any other code: shown with its number
 };
 

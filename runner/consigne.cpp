@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/paths.h"
+#include "runner/annulation.h"
 #include "tasks/ligne.h"
 
 namespace quernel {
@@ -115,6 +116,8 @@ EnregistrementExecution EnregistrementDe(const std::vector<std::string>& taches,
     }
     if (courante != nullptr) CompteLigne(*courante, ligne, copiesDites);
   }
+  // With the trash on, what went there is what `undo` puts back: kept in this same record.
+  AjouteCorbeille(e, taches, r);
   return e;
 }
 

@@ -36,7 +36,7 @@ inline constexpr int kCodeDejaEnCours = 4;
 // The record of a run of `taches` whose report is `texteRapport` (lines joined by CR LF): the
 // active lines it reached, each with the counts and the error lines of its part of the report.
 // A copy first reported and then taken back (its content not confirmed on the disk) counts as
-// failed, not copied.
+// failed, not copied. The files the run sent to the trash are listed under their task.
 EnregistrementExecution EnregistrementDe(const std::vector<std::string>& taches,
                                          const OrigineExecution& origine, std::int64_t debut,
                                          std::int64_t fin, const ResultatExecution& r);

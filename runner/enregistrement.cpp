@@ -77,6 +77,17 @@ bool LisEntier(const ValeurJson& o, std::string_view nom, T& n, std::int64_t min
   return true;
 }
 
+// The key `nom`, when present, gives the exact bytes of `texte` in base 64.
+bool LisOctets(const ValeurJson& o, std::string_view nom, std::string& texte) {
+  const ValeurJson* b = o.Membre(nom);
+  if (b == nullptr) return true;
+  if (b->type() != ValeurJson::Type::Texte) return false;
+  std::optional<std::string> octets = DepuisBase64(b->texte());
+  if (!octets) return false;
+  texte = std::move(*octets);
+  return true;
+}
+
 bool LisTache(const ValeurJson& o, TacheExecutee& t) {
   if (o.type() != ValeurJson::Type::Objet) return false;
   if (!LisEntier(o, "number", t.numero, 1) || !LisTexte(o, "line", t.ligne) ||
@@ -85,13 +96,29 @@ bool LisTache(const ValeurJson& o, TacheExecutee& t) {
       !LisTextes(o.Membre("errors"), t.erreurs)) {
     return false;
   }
-  if (const ValeurJson* b = o.Membre("line_base64")) {
-    if (b->type() != ValeurJson::Type::Texte) return false;
-    std::optional<std::string> octets = DepuisBase64(b->texte());
-    if (!octets) return false;
-    t.ligne = std::move(*octets);
+  if (!LisOctets(o, "line_base64", t.ligne)) return false;
+  if (const ValeurJson* c = o.Membre("trashed")) {
+    if (c->type() != ValeurJson::Type::Tableau) return false;
+    for (const ValeurJson& j : c->elements()) {
+      FichierCorbeille f;
+      if (j.type() != ValeurJson::Type::Objet || !LisTexte(j, "original", f.original) ||
+          !LisTexte(j, "trash_path", f.chemin) || !LisTexte(j, "trash", f.corbeille) ||
+          !LisOctets(j, "original_base64", f.original) ||
+          !LisOctets(j, "trash_path_base64", f.chemin)) {
+        return false;
+      }
+      t.corbeille.push_back(std::move(f));
+    }
   }
   return true;
+}
+
+// A text's exact bytes, written beside it in base 64 where it is not valid UTF-8.
+void AjouteTexte(ValeurJson& j, const char* nom, const std::string& texte) {
+  j.Ajoute(nom, ValeurJson::Texte(texte));
+  if (!EstUtf8Valide(texte)) {
+    j.Ajoute(std::string(nom) + "_base64", ValeurJson::Texte(EnBase64(texte)));
+  }
 }
 
 }  // namespace
@@ -201,6 +228,15 @@ std::string EnregistrementEnJson(const EnregistrementExecution& e) {
     j.Ajoute("deleted", ValeurJson::Entier(t.supprimes));
     j.Ajoute("failed", ValeurJson::Entier(t.echecs));
     j.Ajoute("errors", TableauDeTextes(t.erreurs));
+    if (!t.corbeille.empty()) {
+      ValeurJson& c = j.Ajoute("trashed", ValeurJson::Tableau());
+      for (const FichierCorbeille& f : t.corbeille) {
+        ValeurJson& k = c.Ajoute(ValeurJson::Objet());
+        AjouteTexte(k, "original", f.original);
+        AjouteTexte(k, "trash_path", f.chemin);
+        k.Ajoute("trash", ValeurJson::Texte(f.corbeille));
+      }
+    }
   }
   return EcrisJson(o);
 }

@@ -8,7 +8,10 @@
 //   tasks            the active lines the run reached, in order: number (the line's number in
 //                    the list, from 1), line (as written), kind (its keyword, "CopieDossier"...),
 //                    copied, deleted, failed (file counts, 0 where they do not apply), errors
-//                    (the task's error lines, as in the report)
+//                    (the task's error lines, as in the report), trashed (only for a task that
+//                    sent files to the trash: each file's original path, its trash_path and its
+//                    trash; a path that is not valid UTF-8 also as original_base64 or
+//                    trash_path_base64)
 //
 // Every text is kept as UTF-8. A task line that is not valid UTF-8 is written in `line` with each
 // byte outside a valid sequence replaced by U+FFFD, and exactly, as its bytes in base 64
@@ -26,6 +29,14 @@
 
 namespace quernel {
 
+// A file a task sent to the trash: its path before, its path in the trash, the trash.
+struct FichierCorbeille {
+  std::string original;
+  std::string chemin;
+  std::string corbeille;
+  bool operator==(const FichierCorbeille&) const = default;
+};
+
 // One active line of the run.
 struct TacheExecutee {
   int numero = 0;     // its number in the task list, from 1
@@ -35,6 +46,9 @@ struct TacheExecutee {
   std::int64_t supprimes = 0;
   std::int64_t echecs = 0;           // the files that could not be copied, deleted or changed
   std::vector<std::string> erreurs;  // the task's error lines, as the report has them
+  // The files it sent to the trash (a run with the trash on), for undo; absent from the JSON
+  // when empty.
+  std::vector<FichierCorbeille> corbeille;
   bool operator==(const TacheExecutee&) const = default;
 };
 

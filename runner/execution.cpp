@@ -92,6 +92,11 @@ ResultatExecution ExecuteLesTaches(const std::vector<std::string>& taches,
                     simulation ? static_cast<platform::FileSystem&>(*simulation) : disque);
   ctx.arret = env.arret;
   ctx.raison = env.raison;
+  int tacheEnCours = 0;
+  ctx.fs.SetTrash(env.corbeille);
+  ctx.corbeille = [&](std::vector<platform::TrashedFile> fichiers) {
+    resultat.corbeille.emplace_back(tacheEnCours, std::move(fichiers));
+  };
   // A dry run writes its report only where it is told to.
   const bool ecritRapport = !env.simulation || !env.fichierRapport.empty();
 
@@ -133,6 +138,7 @@ ResultatExecution ExecuteLesTaches(const std::vector<std::string>& taches,
     if (ctx.ArretDemande()) break;
     rapport.Ecris("Tâche " + std::to_string(i + 1));
     bool reussie = true;
+    tacheEnCours = i + 1;
     try {
       reussie = ExecuteLigne(ctx, i + 1, taches[i], dossierDateHeure);
     } catch (const EMaskError& e) {
@@ -150,6 +156,8 @@ ResultatExecution ExecuteLesTaches(const std::vector<std::string>& taches,
     if (env.apresTache) env.apresTache(i);
   }
 
+  // The trashes found for this run are let go: the next may have another home.
+  if (env.corbeille) ctx.fs.SetTrash(false);
   if (ctx.ArretDemande()) {
     // Stopped between two files: what was done is in the report, and the closing lines still
     // name it.

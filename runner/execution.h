@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -50,6 +51,8 @@ struct EnvironnementExecution {
   // nothing is changed and no program started (each is taken to succeed). Without
   // `fichierRapport` no report file is written: its lines are handed back in the result.
   bool simulation = false;
+  // Deletions go to the trash (FileSystem::SetTrash) instead of removing the files for good.
+  bool corbeille = false;
   // What the run's last lines say when it was stopped so.
   std::string messageArret =
       "Exécution interrompue : les tâches restantes n'ont pas été exécutées.";
@@ -66,6 +69,8 @@ struct ResultatExecution {
   std::vector<std::string> lignesRapport;  // a dry run's report, when it wrote no file
   // The bytes of the report as the run closed it, written or not (the history keeps them).
   std::string texteRapport;
+  // With the trash on, the files each task sent there, by the task's number (from 1).
+  std::vector<std::pair<int, std::vector<platform::TrashedFile>>> corbeille;
 };
 
 // "yymmddhhnnss" of an instant, in local time.

@@ -75,9 +75,11 @@ struct TForm1::Controles {
 
   QPushButton* ButtonExecuteLesTaches;
   QPushButton* ButtonArreter;
+  QCheckBox* CheckBoxCorbeille;
   QPlainTextEdit* MemoSortie;
   TLigneEtat* LabelEtatExecution;
   QListWidget* ListeHistorique;
+  QPushButton* ButtonAnnulerSuppressions;
 
   TDirectoryEdit* DirectoryEditDossierPourNouveauDossier;
   TLabeledEdit* LEditDossierACreer;
@@ -152,6 +154,12 @@ struct TForm1::Execution {
   // Written by the worker once the run is over: what went wrong with the history, if anything.
   std::string messageHistorique;
 };
+
+// Whether the window's runs send deleted files to the trash, as the last session left it (kept in
+// "Réglages.ini" of the data folder `dossierAppData`); false when never set or unreadable.
+bool LisReglageCorbeille(const std::string& dossierAppData);
+// Keeps `corbeille` for the next sessions. False, with nothing kept, when it cannot be written.
+bool EcritReglageCorbeille(const std::string& dossierAppData, bool corbeille);
 
 // The dialog "Planifier…" of the favourite `favorite`, whose schedule is `actuelle` if it has one.
 ChoixPlanification DialoguePlanification(QWidget* parent, const QString& favorite,

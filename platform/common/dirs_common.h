@@ -7,6 +7,10 @@
 #include "platform/folder.h"
 #include "platform/status.h"
 
+namespace quernel::platform {
+class FileSystem;
+}
+
 namespace quernel::platform::internal {
 
 // The folder DeleteDirectory works on: its name tidied by TidyPath's kFull (blanks at the ends
@@ -20,7 +24,10 @@ std::string DeletionPath(const std::string& directoryName);
 // links are removed (a link to a folder included, never what it leads to), its subfolders emptied
 // then removed; the first entry that cannot go stops everything, and the failure names it by its
 // path below the folder (empty: the folder itself).
+// Each file goes through `fs` (FileSystem::RemoveFile, so to the trash when it is on), named by
+// its whole path below `path`, the folder's own; without `fs`, it is deleted.
 Status DeleteFolderIn(const Folder& parent, const std::string& name, bool onlyChilds,
-                      const std::atomic<bool>* stop);
+                      const std::atomic<bool>* stop, FileSystem* fs = nullptr,
+                      const std::string& path = "");
 
 }  // namespace quernel::platform::internal

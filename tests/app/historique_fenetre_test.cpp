@@ -6,11 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include <QCheckBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
 
+#include "app/champs.h"
 #include "platform/dirs.h"
 #include "platform/paths.h"
 #include "platform/text_file.h"
@@ -165,6 +167,61 @@ class HistoriqueFenetreTest : public TestFenetre {
     QTRY_VERIFY(!f_->EnCours());
     QCOMPARE(Historique().size(), std::size_t{1});
   }
+
+  void corbeilleRetenueEntreSessions() {
+    QVERIFY(!Controle<QCheckBox>(*f_, "CheckBoxCorbeille")->isChecked());
+    for (const bool coche : {true, false}) {
+      Controle<QCheckBox>(*f_, "CheckBoxCorbeille")->setChecked(coche);
+      f_.reset();
+      f_ = env_->Fenetre();
+      QCOMPARE(Controle<QCheckBox>(*f_, "CheckBoxCorbeille")->isChecked(), coche);
+    }
+  }
+
+#ifndef _WIN32
+  // The window's run with the box checked sends the files to the test's own trash (its
+  // XDG_DATA_HOME), and "Annuler les suppressions" on that run puts them back, refusing where a
+  // file now stands.
+  void corbeillePuisAnnulerLesSuppressions() {
+    const std::string a = env_->arbre.WriteFile("s/a.txt", "ancien a");
+    const std::string b = env_->arbre.WriteFile("s/sous/b.txt", "ancien b");
+    const std::string garde = env_->arbre.WriteFile("s/garde.log", "reste");
+    Controle<QCheckBox>(*f_, "CheckBoxCorbeille")->setChecked(true);
+    ListeDesTaches(*f_)->setPlainText(Q("SupprimeFichiers|" + env_->arbre.Path("s") +
+                                        "|Inclure les sous-dossiers|*.txt|TousAges"));
+    Clic(*f_, "ButtonExecuteLesTaches");
+    QTRY_VERIFY(!f_->EnCours());
+    QVERIFY(!quernel::test::Exists(a));
+    QVERIFY(!quernel::test::Exists(b));
+    QCOMPARE(ReadFileBytes(garde), "reste");
+    const std::string trash = env_->arbre.Path("donnees/Trash/files/");
+    QCOMPARE(ReadFileBytes(trash + "a.txt"), "ancien a");
+    QVERIFY2(Sortie(*f_)->toPlainText().contains(u"2 fichiers mis à la corbeille : "_s),
+             qPrintable(Sortie(*f_)->toPlainText()));
+    const std::vector<EntreeHistorique> h = Historique();
+    QCOMPARE(h.size(), std::size_t{1});
+    QCOMPARE(h[0].enregistrement.taches.size(), std::size_t{1});
+    QCOMPARE(h[0].enregistrement.taches[0].corbeille.size(), std::size_t{2});
+
+    auto* bouton = Controle<QPushButton>(*f_, "ButtonAnnulerSuppressions");
+    QVERIFY(!bouton->isEnabled());
+    auto* historique = Controle<QListWidget>(*f_, "ListeHistorique");
+    QCOMPARE(historique->count(), 1);
+    historique->item(0)->setSelected(true);
+    QVERIFY(bouton->isEnabled());
+    env_->arbre.WriteFile("s/a.txt", "nouveau a");
+    Clic(*f_, "ButtonAnnulerSuppressions");
+    QCOMPARE(ReadFileBytes(a), "nouveau a");
+    QCOMPARE(ReadFileBytes(b), "ancien b");
+    QCOMPARE(ReadFileBytes(trash + "a.txt"), "ancien a");
+    const QStringList sortie = Lignes(Sortie(*f_));
+    QVERIFY2(sortie.contains(Q("Remis en place : " + b)), qPrintable(sortie.join(u'\n')));
+    QVERIFY2(sortie.contains(Q("Non remis en place : " + a + " : existe déjà")),
+             qPrintable(sortie.join(u'\n')));
+    QCOMPARE(Controle<quernel::TLigneEtat>(*f_, "LabelEtatExecution")->Texte(),
+             u"1 fichier remis en place, 1 fichier n'a pas été remis en place."_s);
+  }
+#endif
 
   void historiqueNonEcritDansLeMoniteur() {
     QVERIFY(quernel::platform::ForceDirectories(env_->DossierDonnees()));

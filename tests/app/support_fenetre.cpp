@@ -19,7 +19,8 @@ EnvironnementFenetre::EnvironnementFenetre()
       rapport_(DossierDonnees() + "Dernière exécution.txt"),
       historique_(DossierDonnees() + "Historique"),
       verrous_(DossierDonnees() + "Verrous"),
-      planifications_(DossierDonnees() + "Planifications")
+      planifications_(DossierDonnees() + "Planifications"),
+      reglages_(DossierDonnees() + "Réglages.ini")
 #endif
 {
   arbre.MakeDir("exe");

@@ -53,6 +53,7 @@ class EnvironnementFenetre {
   SetAsideFolder historique_;
   SetAsideFolder verrous_;
   SetAsideFolder planifications_;
+  SetAsideFile reglages_;
 #endif
 };
 

@@ -49,6 +49,13 @@ std::vector<EnregistrementExecution> Executions() {
       Tache(3, "SupprimeFichiers|/tmp/vieux||*.tmp|-1440", "SupprimeFichiers", 0, 7, {}),
       Tache(4, "Exec|/usr/bin/true|", "Exec", 0, 0, {}),
   };
+  // Sent to the trash, one path not UTF-8 (written with its base 64 beside it).
+  reussie.taches[1].corbeille = {
+      {"/tmp/vieux/a.tmp", "/home/léa/.local/share/Trash/files/a.tmp",
+       "/home/léa/.local/share/Trash"},
+      {"/tmp/vieux/\xE9t\xE9.tmp", "/home/léa/.local/share/Trash/files/\xE9t\xE9.tmp",
+       "/home/léa/.local/share/Trash"},
+  };
   r.push_back(reussie);
 
   // Files failed, in summer time, from two task files with accents and a backslash.

@@ -124,6 +124,23 @@ TEST(EnregistrementTest, ALineOfAnyBytesComesBackExactly) {
   }
 }
 
+// What a task sent to the trash comes back whole, a path of any bytes included, and a record
+// without it has no key "trashed".
+TEST(EnregistrementTest, TrashedFilesComeBackExactly) {
+  EnregistrementExecution e = Exemple();
+  EXPECT_EQ(EnregistrementEnJson(e).find("trashed"), std::string::npos);
+  e.taches[0].corbeille = {{"/a/b.txt", "/h/Trash/files/b.txt", "/h/Trash"},
+                           {"/a/\xE9.txt", "/m/.Trash-0/files/\xE9.2.txt", "/m/.Trash-0"},
+                           {"C:\\x\\c", "", "Corbeille"}};
+  const std::string texte = EnregistrementEnJson(e);
+  EXPECT_NE(texte.find("\"original_base64\": \"L2Ev6S50eHQ=\""), std::string::npos) << texte;
+  EXPECT_EQ(EnregistrementDepuisJson(texte), e) << texte;
+  // A trashed entry without one of its keys is no record.
+  std::string sansChemin = texte;
+  sansChemin.replace(sansChemin.find("\"trash_path\""), 12, "\"autre_cle\"");
+  EXPECT_FALSE(EnregistrementDepuisJson(sansChemin).has_value());
+}
+
 TEST(EnregistrementTest, TheBase64KeyOfALineThatIsNotUtf8) {
   EnregistrementExecution e = Exemple();
   e.taches.resize(1);

@@ -1,6 +1,8 @@
 #include "tests/support/test_file_system.h"
 
 #include <memory>
+#include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -65,6 +67,16 @@ const platform::Folder& Unwrapped(const platform::Folder& f) {
 }
 
 }  // namespace
+
+platform::Status TestFileSystem::RemoveFile(const platform::Folder& dir, const std::string& name,
+                                            const std::string& path) {
+  {
+    const std::lock_guard<std::mutex> lock(removedLock_);
+    removed.push_back(path);
+  }
+  if (beforeFileDeletion) beforeFileDeletion(name);
+  return base_.RemoveFile(Unwrapped(dir), name, path);
+}
 
 platform::Folder TestFileSystem::OpenFolder(const std::string& path) {
   return FaultyFolder::Wrap(base_.OpenFolder(path), *this);

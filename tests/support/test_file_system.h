@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -51,9 +53,20 @@ class TestFileSystem : public platform::FileSystem {
   void SyncAhead(const platform::Folder& dir) override;
   bool FinishCopy(const platform::Folder& dir, const std::string& name,
                   const platform::PendingTime& pending) override;
+  // Through the base form (its trash included), after beforeFileDeletion; each name noted in
+  // `removed`.
+  platform::Status RemoveFile(const platform::Folder& dir, const std::string& name,
+                              const std::string& path) override;
+  void SetTrash(bool on) override { base_.SetTrash(on); }
+  bool TrashOn() const override { return base_.TrashOn(); }
+  std::vector<platform::TrashedFile> TakeTrashed() override { return base_.TakeTrashed(); }
+
+  // The whole paths given to RemoveFile, in the order they came (threads may interleave).
+  std::vector<std::string> removed;
 
  private:
   platform::FileSystem& base_;
+  std::mutex removedLock_;
 };
 
 }  // namespace quernel::test
