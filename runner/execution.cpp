@@ -81,7 +81,11 @@ ResultatExecution ExecuteLesTaches(const std::vector<std::string>& taches,
   CanalSortie& rapport = env.rapport != nullptr ? *env.rapport : Canal2();
   // The form of the file system and the launcher decide between a run and a dry run; the task
   // steps are the same.
-  platform::FileSystem& disque = env.fs != nullptr ? *env.fs : platform::RealFileSystem();
+  // Each run has a disk form of its own: the trash is turned on for this run's deletions only,
+  // never for those of another run of the process going on at the same time.
+  std::optional<platform::DiskFileSystem> disqueDuRun;
+  if (env.fs == nullptr) disqueDuRun.emplace();
+  platform::FileSystem& disque = env.fs != nullptr ? *env.fs : *disqueDuRun;
   std::optional<platform::DryRunFileSystem> simulation;
   if (env.simulation) simulation.emplace(disque);
   LanceurSimulation lanceurSimulation(sortie, rapport);

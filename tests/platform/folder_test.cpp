@@ -8,8 +8,9 @@
 #endif
 
 #include <algorithm>
-#include <barrier>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -100,6 +101,31 @@ TEST(Folder, LeListageDonneLesNumerosDesRecherches) {
 // A folder is shared by the threads of a copy or a listing: several threads reading it at the
 // same moment each get every entry once, as a read alone does. The folder is large enough that
 // each read takes several requests to the system, and the threads start each round together.
+// The threads of a round start together. Not std::barrier: it waits through libstdc++'s atomic
+// wait, which where there is no futex (MinGW's threads) can miss its wake-up and hang for good.
+class Depart {
+ public:
+  explicit Depart(int n) : n_(n) {}
+  void ArriveEtAttend() {
+    std::unique_lock<std::mutex> verrou(m_);
+    const int tour = tour_;
+    if (++arrives_ == n_) {
+      arrives_ = 0;
+      ++tour_;
+      cv_.notify_all();
+      return;
+    }
+    cv_.wait(verrou, [&] { return tour_ != tour; });
+  }
+
+ private:
+  const int n_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  int arrives_ = 0;  // guarded by m_
+  int tour_ = 0;     // guarded by m_
+};
+
 TEST(Folder, LuEnEntierParPlusieursFilsALaFois) {
   ScopedTempDir t;
   constexpr int kFichiers = 2000;
@@ -118,12 +144,12 @@ TEST(Folder, LuEnEntierParPlusieursFilsALaFois) {
   constexpr int kTours = 16;
   std::vector<std::vector<DirEntry>> lus(kFils * kTours);
   std::vector<char> reussis(kFils * kTours, 0);
-  std::barrier depart(kFils);
+  Depart depart(kFils);
   std::vector<std::thread> fils;
   for (int k = 0; k < kFils; ++k) {
     fils.emplace_back([&, k] {
       for (int tour = 0; tour < kTours; ++tour) {
-        depart.arrive_and_wait();
+        depart.ArriveEtAttend();
         reussis[tour * kFils + k] = d.Read(lus[tour * kFils + k]) ? 1 : 0;
       }
     });

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -348,6 +349,43 @@ TEST_F(ExecutionTest, TwoRunsAtOnceKeepTheirReportsApart) {
   EXPECT_TRUE(ReadFileBytes(dir.Path("a.txt")) == attendu);
   EXPECT_TRUE(ReadFileBytes(dir.Path("b.txt")) == attendu);
   EXPECT_TRUE(Canal2().Lignes().empty());
+}
+
+// A run that sends its deletions to the trash goes on doing so while another run of the process,
+// which deletes for good, starts and ends in the meantime (here between its two tasks).
+TEST_F(ExecutionTest, TheTrashIsTheRunsOwn) {
+#ifdef _WIN32
+  GTEST_SKIP() << "wine's shell moves nothing to a recycle bin";
+#else
+  test::VariableTemporaire donnees{"XDG_DATA_HOME", dir.Path("donnees")};
+  dir.WriteFile("a/x.txt", "x");
+  dir.WriteFile("b/y.txt", "y");
+  auto run = [&](const Lignes& taches, bool corbeille, std::function<void(int)> ensuite) {
+    SortieMemoire s;
+    HorlogeFixe h{kDebut};
+    CanalSortie canal;
+    EnvironnementExecution e;
+    e.sortie = &s;
+    e.horloge = &h;
+    e.rapport = &canal;
+    e.fichierRapport = dir.Path(corbeille ? "a.txt" : "b.txt");
+    e.corbeille = corbeille;
+    e.apresTache = std::move(ensuite);
+    return ExecuteLesTaches(taches, e);
+  };
+  const ResultatExecution r = run(
+      {"CreateDirUTF8|" + dir.Path("c"), "SupprimeFichiers|" + dir.Path("a") + "||*.txt|TousAges"},
+      true, [&](int tache) {
+        if (tache == 0) {
+          run({"SupprimeFichiers|" + dir.Path("b") + "||*.txt|TousAges"}, false, nullptr);
+        }
+      });
+  EXPECT_TRUE(r.toutesReussies);
+  EXPECT_FALSE(test::Exists(dir.Path("a/x.txt")));
+  EXPECT_EQ(ReadFileBytes(dir.Path("donnees/Trash/files/x.txt")), "x");
+  EXPECT_FALSE(test::Exists(dir.Path("b/y.txt")));
+  EXPECT_FALSE(test::Exists(dir.Path("donnees/Trash/files/y.txt")));
+#endif
 }
 
 // The mask quoted by the error holds a NUL byte: the whole mask is shown, the byte visibly.
